@@ -1,0 +1,30 @@
+// scan_bench entries: one line per drive entry, tab-separated: text, fsCode, diskNumber,
+// startSector, sectorCount.
+#include "bench/ScanBenchVerbs.h"
+#include "disk/DriveEnumerator.h"
+
+#include <cstdio>
+
+namespace {
+
+class PrintingSink : public DriveSink {
+public:
+    void InsertPartitionItem(const QString& text, const PartitionRecord& r) override
+    {
+        std::printf("%s\t%d\t%d\t%llu\t%llu\n", text.toUtf8().constData(), r.fsCode, r.diskNumber,
+                    static_cast<unsigned long long>(r.startSector), static_cast<unsigned long long>(r.sectorCount));
+    }
+};
+
+} // namespace
+
+int runEntries(const std::vector<std::string>&)
+{
+    PrintingSink sink;
+    auto result = ScanLogicalDrives(sink);
+    if (!result) {
+        std::fprintf(stderr, "Error in ScanLogicalDrives: %s\n", result.error().describe().c_str());
+        return 1;
+    }
+    return 0;
+}
