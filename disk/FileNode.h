@@ -40,6 +40,8 @@ public:
     uint32_t attributes = 0;
     int64_t descendantCount = 0;     // kept by the result tree
     uint32_t indexInParent = 0;      // position in parent->children, so views find a row at once
+    uint64_t fileCount = 0;          // files at or below this node (FinishTree)
+    uint64_t markedCount = 0;        // marked files at or below this node (SetFileMarked)
 };
 
 // The root every scan builds its nodes under.

@@ -1,0 +1,67 @@
+// Mark bookkeeping over the found-file tree.
+#include "disk/FileMarks.h"
+
+void FinishTree(FileNode* root)
+{
+    if (root == nullptr)
+        return;
+    // Post-order without recursion: collect nodes in pre-order, then fold counts in reverse.
+    std::vector<FileNode*> order{root};
+    ForEachDescendant(root, [&](FileNode* n) { order.push_back(n); });
+    for (FileNode* n : order) {
+        n->fileCount = 0;
+        n->markedCount = 0;
+        n->descendantCount = 0;
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        FileNode* n = *it;
+        if (!n->isFolder) {
+            n->fileCount = 1;
+            n->markedCount = n->marked ? 1 : 0;
+        }
+        if (FileNode* p = n->parent; p != nullptr && n != root) {
+            p->fileCount += n->fileCount;
+            p->markedCount += n->markedCount;
+            p->descendantCount += n->descendantCount + 1;
+        }
+    }
+}
+
+bool SetFileMarked(FileNode* file, bool marked)
+{
+    if (file == nullptr || file->isFolder || (file->marked != 0) == marked)
+        return false;
+    file->marked = marked ? 1 : 0;
+    file->markedCount = marked ? 1 : 0;
+    for (FileNode* p = file->parent; p != nullptr; p = p->parent) {
+        if (marked)
+            ++p->markedCount;
+        else
+            --p->markedCount;
+        p->marked = (p->fileCount > 0 && p->markedCount == p->fileCount) ? 1 : 0;
+    }
+    return true;
+}
+
+uint64_t SetSubtreeMarked(FileNode* node, bool marked)
+{
+    if (node == nullptr)
+        return 0;
+    uint64_t changed = SetFileMarked(node, marked) ? 1 : 0;
+    ForEachDescendant(node, [&](FileNode* n) {
+        if (SetFileMarked(n, marked))
+            ++changed;
+    });
+    return changed;
+}
+
+CheckState NodeCheckState(const FileNode* node)
+{
+    if (node == nullptr)
+        return CheckState::Unchecked;
+    if (!node->isFolder)
+        return node->marked ? CheckState::Checked : CheckState::Unchecked;
+    if (node->markedCount == 0)
+        return CheckState::Unchecked;
+    return node->markedCount == node->fileCount ? CheckState::Checked : CheckState::PartlyChecked;
+}
