@@ -91,6 +91,9 @@ TEST(DriveEnumerator, ListsPrimaryThenLogicalPartitionsOfKnownTypes)
     EXPECT_EQ(sink.expanded, 1);
     EXPECT_EQ(sink.entries[0].record.devicePath, image);
     EXPECT_EQ(sink.entries[3].record.reservedField, 0u);
+    const int32_t numbers[] = {1, 2, 4, 5, 7, 8}; // the 0x27 logical is number 6 but not listed
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(sink.entries[i].record.partitionNumber, numbers[i]) << i;
 }
 
 TEST(DriveEnumerator, WholeDiskVolumesTakeTheirTypeFromTheBootSector)
