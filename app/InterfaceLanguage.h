@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-// In menu-independent order; the main dialog's language check flags use the same order.
+// The main dialog's ten language check flags follow this order.
 enum class InterfaceLanguage : int {
     English, German, Italian, Russian, Spanish, French, Japanese, Portuguese, Chinese, Korean
 };

@@ -236,8 +236,8 @@ TEST(TranslationTable, HoldsEveryTextOfEveryEntry)
 
 TEST(TranslationTable, MatchesTheChecksumOfItsCodeUnits)
 {
-    // SHA-256 over each entry's key and nine texts as UTF-16LE, each followed by a NUL unit, taken
-    // from the table's source document, so a changed character (or a normalised accent) shows.
+    // SHA-256 over each entry's key and nine texts as UTF-16LE, each followed by a NUL unit,
+    // computed once when the table was written, so a changed character (or a normalised accent) shows.
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const TranslationEntry& entry : translationTable()) {
         for (L language : kAllLanguages) {
