@@ -44,8 +44,14 @@ void CUndeleteDlg::SetUpTabs()
     tabBar->setDrawBase(false);
     tabBar->setExpanding(false);
     tabBar->setFont(QFont(QStringLiteral("Tahoma"), 8));
-    // Only the user's choice notifies; SelectTab blocks the signal.
+    // Only the user's choice notifies (SelectTab blocks the signal), also a click on the tab that
+    // is already chosen. The mouse alone chooses: the tab bar takes no keyboard focus.
+    tabBar->setFocusPolicy(Qt::NoFocus);
     connect(tabBar, &QTabBar::currentChanged, this, &CUndeleteDlg::OnSwitchPage);
+    connect(tabBar, &QTabBar::tabBarClicked, this, [this](int tab) {
+        if (tab == tabBar->currentIndex())
+            OnSwitchPage(tab);
+    });
 }
 
 void CUndeleteDlg::ReadLanguageCheckMarks()
