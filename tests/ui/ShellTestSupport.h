@@ -39,15 +39,20 @@ private:
 };
 
 // Replaces the disk catalogue with the named fixture images (or raw paths starting with '/'), and
-// lists no optical drive. Returns false when a fixture image is missing.
+// lists no optical drive. Returns false when a fixture image is missing; the catalogue then holds
+// one image that cannot be opened.
 inline bool useDiskImages(const QStringList& names)
 {
     QStringList paths;
     for (const QString& name : names) {
         const std::string path = name.startsWith(QLatin1Char('/')) ? name.toStdString()
                                                                    : test_images::fixture(name.toStdString());
-        if (path.empty())
+        if (path.empty()) {
+            // Never fall back to the host's disks: an image that cannot be opened stands in.
+            qputenv("QORVANE_DISK_IMAGES", "/nonexistent-qorvane-fixture/disk0.img");
+            qputenv("QORVANE_OPTICAL_IMAGES", QByteArray());
             return false;
+        }
         paths.append(QString::fromStdString(path));
     }
     qputenv("QORVANE_DISK_IMAGES", paths.join(QLatin1Char(':')).toLocal8Bit());

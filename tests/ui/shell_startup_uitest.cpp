@@ -2,12 +2,14 @@
 // stored language's check mark and the translated menu bar.
 #include "ShellTestSupport.h"
 
+#include "app/CUndeleteApp.h"
 #include "app/Translate.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -138,6 +140,23 @@ private slots:
         QCOMPARE(ui.boxes[0].caption, QString("Error in ScanLogicalDrives"));
         QCOMPARE(entryTexts(*window), QStringList{"FAT16"});
         QCOMPARE(window->driveTree->currentItem(), window->computerItem->child(0));
+    }
+
+    // The application object runs the window until it closes, with Ctrl+F while it runs only.
+    void applicationRunsTheWindowUntilItCloses()
+    {
+        useDiskImages({"/nonexistent-qorvane-folder/disk0.img"});
+        RecordingUiServices ui;
+        CUndeleteApp app;
+        bool sawWindow = false;
+        QTimer::singleShot(0, [&] {
+            sawWindow = app.m_pMainWnd != nullptr && app.m_pMainWnd->isVisible() && app.acceleratorTable.size() == 1;
+            app.m_pMainWnd->OnExit();
+        });
+        QVERIFY(!app.InitInstance());
+        QVERIFY(sawWindow);
+        QVERIFY(app.m_pMainWnd == nullptr);
+        QCOMPARE(ui.boxes.size(), 1); // the missing disk's box, shown through the seam
     }
 
     void storedLanguageGetsTheCheckMark_data()
