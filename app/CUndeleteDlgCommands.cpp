@@ -80,9 +80,9 @@ void CUndeleteDlg::OnLanguage(int) {}
 void CUndeleteDlg::OnSwitchPage(int tab)
 {
     ApplyToolbarTexts();
-    const bool disks = tab == disksTab;
     if (tab != disksTab && tab != resultTab)
         return;
+    const bool disks = tab == disksTab;
     driveTree->setVisible(disks);
     infoPanel->setVisible(disks);
     resultTree->setVisible(!disks);
