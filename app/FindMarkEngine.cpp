@@ -181,3 +181,9 @@ void FindMarkEngine::Act(Run& run, FileNode* node)
 }
 
 QString FindMessageCaption() { return ApplicationBaseName(); }
+
+void ShowFindMessages(QWidget* owner, const FindOutcome& outcome)
+{
+    for (const FindMessage& m : outcome.messages)
+        uiServices().messageBox(owner, m.text, m.caption, m.buttons, m.icon);
+}

@@ -22,6 +22,7 @@
 
 class FileNode;
 class FindNameTest;
+class QWidget;
 
 struct FindMessage {
     QString text;
@@ -90,3 +91,5 @@ private:
 
 // The caption of the find messages: the program's name.
 QString FindMessageCaption();
+// Shows the outcome's messages, in order, through the interface seam.
+void ShowFindMessages(QWidget* owner, const FindOutcome& outcome);
