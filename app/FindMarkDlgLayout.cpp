@@ -14,9 +14,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace {
 
@@ -60,6 +62,28 @@ QStringList dateKindTexts()
     return {QStringLiteral("files Modified"), QStringLiteral("files Created"), QStringLiteral("files Last Accessed")};
 }
 
+// Up and Down keys in an up-down control's buddy step its number.
+class ArrowKeys : public QObject {
+public:
+    ArrowKeys(QObject* parent, std::function<void(int)> step) : QObject(parent), step_(std::move(step)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                step_(key == Qt::Key_Up ? +1 : -1);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void(int)> step_;
+};
+
 // An up-down control: arrow buttons, and the Up and Down keys in its buddy edit, step the
 // number in the buddy within [low, high].
 QWidget* makeUpDown(QWidget* parent, QLineEdit* buddy, int low, int high)
@@ -81,10 +105,8 @@ QWidget* makeUpDown(QWidget* parent, QLineEdit* buddy, int low, int high)
         arrow->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         QObject::connect(arrow, &QToolButton::clicked, box, [step, delta] { step(delta); });
         layout->addWidget(arrow);
-        auto* key = new QShortcut(QKeySequence(delta > 0 ? Qt::Key_Up : Qt::Key_Down), buddy);
-        key->setContext(Qt::WidgetShortcut);
-        QObject::connect(key, &QShortcut::activated, box, [step, delta] { step(delta); });
     }
+    buddy->installEventFilter(new ArrowKeys(box, step));
     return box;
 }
 
