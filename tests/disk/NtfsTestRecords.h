@@ -190,6 +190,7 @@ public:
         f.seekp(std::streamoff(at));
         f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
+    void resize(uint64_t sizeBytes) const { std::filesystem::resize_file(path_, sizeBytes); }
     platform::DevicePtr open() const { return *platform::Device::open(path_.string()); }
     std::string path() const { return path_.string(); }
 
