@@ -50,6 +50,14 @@ bool invokingUser(uid_t& uid, gid_t& gid)
     return false;
 }
 
+// A regular file (not a link, folder or device) that the current user owns.
+bool replaceableFile(int dir, const std::string& name)
+{
+    struct stat st {};
+    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           st.st_uid == ::geteuid();
+}
+
 } // namespace
 
 std::string cleanPathComponent(const QString& name)
@@ -111,6 +119,14 @@ Result<void> OutputFile::write(std::span<const std::byte> bytes)
             return fail(Error::fromErrno(EIO, "write " + path_));
         done += static_cast<size_t>(n);
     }
+    return {};
+}
+
+Result<void> OutputFile::makeReadOnly()
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || ::fchmod(fd_, st.st_mode & 07555) != 0)
+        return fail(Error::fromErrno(errno, "make read-only " + path_));
     return {};
 }
 
@@ -180,6 +196,12 @@ Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& fol
     flags |= existing == ExistingFile::Refuse ? O_EXCL : O_TRUNC;
     int fd = ::openat(*dir, name.c_str(), flags, 0666);
     int err = errno;
+    if (fd < 0 && err == EACCES && existing == ExistingFile::Replace && replaceableFile(*dir, name)) {
+        // A read-only file an earlier recovery wrote: replacing means a new file in its place.
+        if (::unlinkat(*dir, name.c_str(), 0) == 0)
+            fd = ::openat(*dir, name.c_str(), (flags & ~O_TRUNC) | O_EXCL, 0666);
+        err = errno;
+    }
     ::close(*dir);
     if (fd < 0)
         return fail(Error::fromErrno(err, "create " + relative + name));

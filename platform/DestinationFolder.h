@@ -38,6 +38,8 @@ public:
 
     // Writes all bytes or fails (a short write is a failure).
     Result<void> write(std::span<const std::byte> bytes);
+    // Takes away the write bits, for a file that was read-only where it was found.
+    Result<void> makeReadOnly();
     // Closes the file, reporting a failure of the final flush.
     Result<void> close();
     const std::string& path() const { return path_; }
