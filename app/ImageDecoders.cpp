@@ -3,6 +3,7 @@
 
 #include "app/PcxDecoder.h"
 #include "app/PreviewFileTypes.h"
+#include "app/TgaDecoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -41,7 +42,7 @@ QImage readWithQt(const QByteArray& bytes, const QByteArray& reader)
 
 bool CanDecodeFormat(int format)
 {
-    if (format == FormatPcx)
+    if (format == FormatPcx || format == FormatTga)
         return true;
     const QList<QByteArray> readers = qtReadersFor(format);
     const QList<QByteArray> supported = QImageReader::supportedImageFormats();
@@ -60,6 +61,9 @@ DecodedPicture DecodePicture(const QByteArray& bytes, int format)
             break;
         image = readWithQt(bytes, reader);
     }
+    // Qt reads only uncompressed true-colour TGA files that end in a version-2 footer.
+    if (image.isNull() && format == FormatTga)
+        image = DecodeTga(bytes);
     if (image.isNull())
         return {{}, QStringLiteral("The picture cannot be shown: its data is damaged or not in this format.")};
     return {image, {}};
