@@ -17,6 +17,28 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | 
                                          Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                                          Qt::WindowCloseButtonHint;
 
+// Qt lays a paragraph out as a whole, and a megabyte with nowhere to wrap takes it most of a
+// minute; a line that long is shown broken every 4096 characters, where the window would wrap it
+// anyway.
+constexpr qsizetype kMaxShownLine = 4096;
+
+QString withBoundedLines(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size() + text.size() / kMaxShownLine);
+    qsizetype lineLength = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            lineLength = 0;
+        } else if (lineLength++ == kMaxShownLine) {
+            shown += QLatin1Char('\n');
+            lineLength = 1;
+        }
+        shown += c;
+    }
+    return shown;
+}
+
 } // namespace
 
 CPreviewDlg::CPreviewDlg(QWidget* parent) : QDialog(parent, kWindowFlags)
@@ -63,7 +85,7 @@ void CPreviewDlg::OnInitDialog()
         resize(savedWidth_, savedHeight_);
         edit_->setGeometry(rect());
     }
-    edit_->setPlainText(text_);
+    edit_->setPlainText(withBoundedLines(text_));
 }
 
 void CPreviewDlg::ShowWindow(int command)
