@@ -39,6 +39,8 @@ void CImageDlg::SetImage(const QByteArray& bytes, const QString& name, int forma
     image_ = decoded.image;
     failure_ = decoded.failure;
     shown_ = QImage();
+    if (created_)
+        DrawImage();
 }
 
 void CImageDlg::Create(QWidget* parent)

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using picture_bytes::PcxLayout;
@@ -120,6 +122,26 @@ TEST(PcxDecoder, RefusesDamagedFiles)
         if (c.keep >= 0)
             bytes.truncate(c.keep);
         EXPECT_TRUE(preview::DecodePcx(bytes).isNull());
+    }
+}
+
+// Damaged files from a disk: random bytes overwritten, the file cut anywhere. The decoder must
+// answer (a picture or none) without reading outside the bytes; the sanitizers watch.
+TEST(PcxDecoder, SurvivesRandomDamage)
+{
+    const QByteArray good = picture_bytes::pcx(patterned(23, 9, kEga), PcxLayout::Ega16, kEga);
+    std::mt19937 random(20261212);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = good;
+        const int changes = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < changes; ++i)
+            bytes[static_cast<qsizetype>(random() % bytes.size())] = static_cast<char>(random());
+        if (round % 3 == 0)
+            bytes.truncate(static_cast<qsizetype>(random() % bytes.size()));
+        const QImage image = preview::DecodePcx(bytes);
+        if (!image.isNull()) {
+            EXPECT_GT(image.width() * image.height(), 0);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <random>
 
 namespace {
 
@@ -109,6 +110,26 @@ TEST(TgaDecoder, RefusesDamagedFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_TRUE(preview::DecodeTga(c.file).isNull());
+    }
+}
+
+// Damaged files from a disk: random bytes overwritten, the file cut anywhere. The decoder must
+// answer (a picture or none) without reading outside the bytes; the sanitizers watch.
+TEST(TgaDecoder, SurvivesRandomDamage)
+{
+    const QByteArray good = header(9, 8, 0x20, 3, 2, 0, 6, 24) + QByteArray(18, '\x40') + bytes({0x05, 0, 1, 2, 3, 4, 5});
+    std::mt19937 random(20261212);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray bytes = good;
+        const int changes = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < changes; ++i)
+            bytes[static_cast<qsizetype>(random() % bytes.size())] = static_cast<char>(random());
+        if (round % 3 == 0)
+            bytes.truncate(static_cast<qsizetype>(random() % bytes.size()));
+        const QImage image = preview::DecodeTga(bytes);
+        if (!image.isNull()) {
+            EXPECT_GT(image.width() * image.height(), 0);
+        }
     }
 }
 
