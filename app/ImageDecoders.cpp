@@ -4,6 +4,7 @@
 #include "app/PcxDecoder.h"
 #include "app/PreviewFileTypes.h"
 #include "app/TgaDecoder.h"
+#include "app/WmfDecoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -42,7 +43,7 @@ QImage readWithQt(const QByteArray& bytes, const QByteArray& reader)
 
 bool CanDecodeFormat(int format)
 {
-    if (format == FormatPcx || format == FormatTga)
+    if (format == FormatPcx || format == FormatTga || format == FormatWmf)
         return true;
     const QList<QByteArray> readers = qtReadersFor(format);
     const QList<QByteArray> supported = QImageReader::supportedImageFormats();
@@ -54,8 +55,12 @@ DecodedPicture DecodePicture(const QByteArray& bytes, int format)
     if (!CanDecodeFormat(format))
         return {{}, QStringLiteral("Pictures of this format cannot be shown.")};
     QImage image;
+    if (format == FormatWmf && LooksLikeEmf(bytes))
+        return {{}, QStringLiteral("Enhanced metafiles (EMF) cannot be shown.")};
     if (format == FormatPcx)
         image = DecodePcx(bytes);
+    if (format == FormatWmf)
+        image = DecodeWmf(bytes);
     for (const QByteArray& reader : qtReadersFor(format)) {
         if (!image.isNull())
             break;

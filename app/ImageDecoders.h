@@ -1,6 +1,6 @@
 // Decodes a previewed picture by its format number: Qt's image plugins for most formats, our own
-// decoders for PCX and for the TGA files Qt refuses. Metafiles (WMF, EMF) have no decoder and
-// are reported as such.
+// decoders for PCX and for the TGA files Qt refuses, libwmf for Windows metafiles. Enhanced
+// metafiles (EMF) have no decoder and are reported as such.
 #pragma once
 
 #include <QByteArray>

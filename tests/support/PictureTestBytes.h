@@ -1,4 +1,4 @@
-// Test-only writers for the picture formats that Qt can read but not write (PCX, GIF, TGA), so
+// Test-only writers for the picture formats that Qt cannot write (PCX, GIF, TGA, WMF), so
 // tests can make a picture with QImage and hand the preview its bytes in every format.
 #pragma once
 
@@ -148,6 +148,53 @@ inline QByteArray gif(const QImage& image, const QList<QRgb>& palette4)
         out.append(static_cast<char>(block.size())).append(block);
     }
     out.append('\0').append(';');
+    return out;
+}
+
+// A placeable Windows metafile of `width` x `height` units at 96 units per inch, so one unit is
+// one pixel, filled with rectangles of one colour each and no outline.
+struct WmfRect {
+    QRect area;
+    QRgb colour;
+};
+
+inline QByteArray wmf(int width, int height, const QList<WmfRect>& rects)
+{
+    QByteArray out;
+    const auto u16 = [&out](int v) { out.append(static_cast<char>(v & 0xFF)).append(static_cast<char>((v >> 8) & 0xFF)); };
+    const auto u32 = [&u16](uint32_t v) { u16(static_cast<int>(v & 0xFFFF)); u16(static_cast<int>(v >> 16)); };
+    const auto record = [&](int function, const QList<int>& words) {
+        u32(static_cast<uint32_t>(3 + words.size()));
+        u16(function);
+        for (int w : words)
+            u16(w);
+    };
+    u32(0x9AC6CDD7); // placeable header: key, handle, bounds, units per inch, reserved, checksum
+    u16(0);
+    u16(0), u16(0), u16(width), u16(height);
+    u16(96);
+    u32(0);
+    int checksum = 0;
+    for (int i = 0; i < 20; i += 2)
+        checksum ^= static_cast<uint8_t>(out[i]) | (static_cast<uint8_t>(out[i + 1]) << 8);
+    u16(checksum);
+    const qsizetype header = out.size();
+    u16(1), u16(9), u16(0x0300), u32(0), u16(static_cast<int>(1 + rects.size())), u32(8), u16(0);
+    record(0x020B, {0, 0});           // window origin (y, x)
+    record(0x020C, {height, width});  // window extent (y, x)
+    record(0x02FA, {5, 0, 0, 0, 0});  // a null pen
+    record(0x012D, {0});
+    for (int i = 0; i < rects.size(); ++i) {
+        const QRgb c = rects[i].colour;
+        record(0x02FC, {0, qRed(c) | (qGreen(c) << 8), qBlue(c), 0}); // solid brush
+        record(0x012D, {i + 1});
+        const QRect& r = rects[i].area;
+        record(0x041B, {r.bottom() + 1, r.right() + 1, r.top(), r.left()});
+    }
+    record(0, {});
+    const uint32_t words = static_cast<uint32_t>((out.size() - header) / 2);
+    for (int i = 0; i < 4; ++i)
+        out[header + 6 + i] = static_cast<char>((words >> (8 * i)) & 0xFF);
     return out;
 }
 

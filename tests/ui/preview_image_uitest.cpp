@@ -93,6 +93,10 @@ private slots:
         QTest::newRow("pcx 24-bit") << picture_bytes::pcx(colour, PcxLayout::Rgb24) << int(preview::FormatPcx) << false << 0;
         QTest::newRow("pcx 256 colours") << picture_bytes::pcx(colour, PcxLayout::Indexed8, palette256)
                                          << int(preview::FormatPcx) << false << 0;
+        QList<picture_bytes::WmfRect> rects;
+        for (int q = 0; q < 4; ++q)
+            rects.append({QRect((q % 2) * 20, (q / 2) * 15, 20, 15), kQuadrantColours[q]});
+        QTest::newRow("wmf") << picture_bytes::wmf(40, 30, rects) << int(preview::FormatWmf) << false << 0;
         QTest::newRow("wbmp") << saved(mono, "WBMP") << int(preview::FormatWbmp) << true << 0;
     }
 
@@ -162,7 +166,12 @@ private slots:
         QTest::newRow("garbage as png") << QByteArray(500, 'z') << int(preview::FormatPng) << damaged;
         QTest::newRow("png bytes named jpeg") << saved(quadrants(), "PNG") << int(preview::FormatJpeg) << damaged;
         QTest::newRow("garbage as pcx") << QByteArray(300, '\x0A') << int(preview::FormatPcx) << damaged;
-        QTest::newRow("a metafile") << QByteArray("\xD7\xCD\xC6\x9A", 4) << int(preview::FormatWmf) << noDecoder;
+        QTest::newRow("a metafile cut short") << QByteArray("\xD7\xCD\xC6\x9A", 4) << int(preview::FormatWmf) << damaged;
+        QByteArray emf(88, '\0');
+        emf[0] = 1;
+        emf.replace(40, 4, " EMF");
+        QTest::newRow("an enhanced metafile") << emf << int(preview::FormatWmf)
+                                             << QStringLiteral("Enhanced metafiles (EMF) cannot be shown.");
         QTest::newRow("no format") << saved(quadrants(), "PNG") << int(preview::FormatNone) << noDecoder;
     }
 
