@@ -5,6 +5,7 @@
 #include <cstring>
 
 namespace {
+constexpr uint64_t kFirstBlockBytes = 16 << 10; // most footers lie close: read little first
 constexpr uint64_t kBlockBytes = 1 << 20;
 }
 
@@ -33,10 +34,11 @@ void FooterFinder::searchUpTo(uint64_t to)
 {
     const uint64_t ub = device_.unitBytes();
     const uint64_t len = footer_.size();
-    const uint64_t blockUnits = std::max<uint64_t>(8, kBlockBytes / ub);
-    buffer_.resize(static_cast<size_t>(blockUnits * ub));
-    valid_.resize(static_cast<size_t>(blockUnits));
-    while (!found_ && searchedTo_ < to) {
+    const uint64_t maxBlockUnits = std::max<uint64_t>(8, kBlockBytes / ub);
+    uint64_t blockUnits = std::max<uint64_t>(8, kFirstBlockBytes / ub);
+    buffer_.resize(static_cast<size_t>(maxBlockUnits * ub));
+    valid_.resize(static_cast<size_t>(maxBlockUnits));
+    for (; !found_ && searchedTo_ < to; blockUnits = std::min(maxBlockUnits, blockUnits * 2)) {
         // A footer that ends after searchedTo_ starts at or after searchedTo_ - (len - 1).
         const uint64_t scanFrom = std::max(from_, searchedTo_ >= len - 1 ? searchedTo_ - (len - 1) : 0);
         const uint64_t firstUnit = scanFrom / ub;

@@ -18,12 +18,24 @@ HeaderDispatch::HeaderDispatch(const SignatureTable& table, const EnabledSet& en
         }
         group->byFirstByte[e.header[0]].push_back(static_cast<uint16_t>(i));
     }
+    filters_.assign(groups_.size() * kFilterWords, 0);
+    for (size_t g = 0; g < groups_.size(); ++g)
+        for (const auto& list : groups_[g].byFirstByte)
+            for (uint16_t index : list) {
+                const SignatureEntry& e = table.entry(index);
+                const uint32_t key = e.header[0] | (uint32_t(e.header[1]) << 8); // every header has 2+ bytes
+                filters_[g * kFilterWords + key / 64] |= uint64_t(1) << (key % 64);
+            }
 }
 
 int HeaderDispatch::match(const uint8_t* unit) const
 {
     int best = -1;
-    for (const Group& group : groups_) {
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        const Group& group = groups_[g];
+        const uint32_t key = unit[group.offset] | (uint32_t(unit[group.offset + 1]) << 8);
+        if (((filters_[g * kFilterWords + key / 64] >> (key % 64)) & 1) == 0)
+            continue;
         for (uint16_t index : group.byFirstByte[unit[group.offset]]) {
             if (best >= 0 && index >= best)
                 break;

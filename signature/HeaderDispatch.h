@@ -1,6 +1,7 @@
 // Finds the first enabled signature whose header stands in a unit without trying all 200: the
 // entries are grouped by header offset and, within a group, by their first header byte, so a
-// unit costs one table lookup per distinct offset. The answer is the lowest matching index,
+// unit costs one bit test per distinct offset (on the header's first two bytes) and a comparison
+// only where that bit is set. The answer is the lowest matching index,
 // exactly what trying the entries in table order gives.
 #pragma once
 
@@ -22,6 +23,9 @@ private:
         uint16_t offset;
         std::array<std::vector<uint16_t>, 256> byFirstByte; // ascending entry indices
     };
+    static constexpr size_t kFilterWords = 65536 / 64;
+
     const SignatureTable& table_;
     std::vector<Group> groups_;
+    std::vector<uint64_t> filters_; // per group: one bit per possible first two header bytes
 };

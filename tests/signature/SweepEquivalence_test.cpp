@@ -37,7 +37,7 @@ Generated generate(uint32_t seed, uint32_t ub, uint64_t units, const SignatureTa
             break;
         case 2: // a PNG whose footer spans two units
             g.image.put(base, png);
-            if (u + 2 < units)
+            if (u + 3 < units)
                 g.image.put(size_t((u + 2) * ub + ub - 3), png, true);
             break;
         case 3: // a header with no footer anywhere near
