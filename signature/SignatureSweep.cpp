@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint64_t kChunkBytes = 4 << 20;
+constexpr uint64_t kChunkBytes = 256 << 10; // stays in cache between the read and the match
 
 class Sweeper {
 public:
