@@ -72,7 +72,7 @@ public:
                     extendedBase = e.firstSector;
                 continue;
             }
-            if (auto r = addPartition(e, e.firstSector, false); !r)
+            if (auto r = addPartition(e, e.firstSector, static_cast<int32_t>(i + 1)); !r)
                 return r;
         }
         if (extendedBase)
@@ -104,7 +104,7 @@ private:
                     linked = true;
                     continue;
                 }
-                if (auto r = addPartition(e, base + link + e.firstSector, true); !r)
+                if (auto r = addPartition(e, base + link + e.firstSector, nextLogicalNumber_++); !r)
                     return r;
             }
             if (!linked)
@@ -126,7 +126,7 @@ private:
         return {};
     }
 
-    Result<void> addPartition(const TableEntry& e, uint64_t startSector, bool logical)
+    Result<void> addPartition(const TableEntry& e, uint64_t startSector, int32_t partitionNumber)
     {
         PartitionRecord record;
         record.chsCylinder = e.cylinder;
@@ -139,7 +139,7 @@ private:
         record.devicePath = disk_->path();
         PartitionType type = lookupPartitionType(e.type);
         record.fsCode = type.fsCode;
-        (void)logical; // reservedField is 0 for logical partitions, as it is by default
+        record.partitionNumber = partitionNumber; // reservedField stays 0, as logical entries need
 
         // The partition's first sector must be readable, as a damaged table would otherwise list
         // entries that no scan can open.
@@ -184,6 +184,7 @@ private:
     int& inserted_;
     platform::DevicePtr disk_;
     int number_;
+    int32_t nextLogicalNumber_ = 5;
 };
 
 } // namespace

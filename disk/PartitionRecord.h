@@ -35,6 +35,9 @@ struct PartitionRecord {
     // open, and whether the entry is a whole-disk volume.
     std::string devicePath;
     bool wholeDisk = false;
+    // The partition's number on its disk as the host counts it: primary slots 1-4, logical
+    // partitions from 5 in chain order; 0 for whole-disk volumes and optical drives.
+    int32_t partitionNumber = 0;
 };
 
 bool isFatCode(int32_t fsCode);

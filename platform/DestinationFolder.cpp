@@ -1,0 +1,196 @@
+// Safe creation of recovered folders and files below the destination.
+#include "platform/DestinationFolder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// Shortens UTF-8 text to at most `limit` bytes without cutting a character.
+std::string clipUtf8(const std::string& text, size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    size_t cut = limit;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut);
+}
+
+std::string withSuffix(const std::string& name, int number)
+{
+    const std::string suffix = " (" + std::to_string(number) + ")";
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        dot = name.size();
+    std::string stem = clipUtf8(name.substr(0, dot), kMaxComponentBytes - suffix.size() - (name.size() - dot));
+    return stem + suffix + name.substr(dot);
+}
+
+// The user who started the program through sudo or pkexec, when running as root.
+bool invokingUser(uid_t& uid, gid_t& gid)
+{
+    if (::geteuid() != 0)
+        return false;
+    if (const char* sudoUid = std::getenv("SUDO_UID")) {
+        uid = static_cast<uid_t>(std::strtoul(sudoUid, nullptr, 10));
+        const char* sudoGid = std::getenv("SUDO_GID");
+        gid = sudoGid ? static_cast<gid_t>(std::strtoul(sudoGid, nullptr, 10)) : static_cast<gid_t>(-1);
+        return uid != 0;
+    }
+    if (const char* pkexecUid = std::getenv("PKEXEC_UID")) {
+        uid = static_cast<uid_t>(std::strtoul(pkexecUid, nullptr, 10));
+        gid = static_cast<gid_t>(-1);
+        return uid != 0;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string cleanPathComponent(const QString& name)
+{
+    QString cleaned;
+    cleaned.reserve(name.size());
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        const bool control = u < 0x20 || u == 0x7F || (u >= 0x80 && u < 0xA0);
+        cleaned.append((control || u == '/' || u == '\\') ? QChar('_') : c);
+    }
+    if (cleaned.isEmpty())
+        return "_";
+    if (cleaned == "." || cleaned == "..")
+        return "_" + cleaned.toStdString();
+    std::string utf8 = cleaned.toUtf8().toStdString();
+    if (utf8.size() <= kMaxComponentBytes)
+        return utf8;
+    // Keep a short extension so the recovered file still opens with the right program.
+    size_t dot = utf8.rfind('.');
+    std::string extension = (dot != std::string::npos && utf8.size() - dot <= 16) ? utf8.substr(dot) : "";
+    return clipUtf8(utf8.substr(0, utf8.size() - extension.size()), kMaxComponentBytes - extension.size()) + extension;
+}
+
+OutputFile::OutputFile(OutputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
+{
+    other.fd_ = -1;
+}
+
+OutputFile& OutputFile::operator=(OutputFile&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = other.fd_;
+        path_ = std::move(other.path_);
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+OutputFile::~OutputFile()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+Result<void> OutputFile::write(std::span<const std::byte> bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(Error::fromErrno(errno, "write " + path_));
+        }
+        if (n == 0)
+            return fail(Error::fromErrno(EIO, "write " + path_));
+        done += static_cast<size_t>(n);
+    }
+    return {};
+}
+
+Result<void> OutputFile::close()
+{
+    if (fd_ < 0)
+        return {};
+    int rc = ::close(fd_);
+    fd_ = -1;
+    if (rc != 0)
+        return fail(Error::fromErrno(errno, "close " + path_));
+    return {};
+}
+
+DestinationFolder::DestinationFolder(std::string root) : root_(std::move(root))
+{
+    invokingUser(ownerUid_, ownerGid_);
+}
+
+void DestinationFolder::giveToInvokingUser(int fd) const
+{
+    if (ownerUid_ != static_cast<uid_t>(-1))
+        (void)::fchown(fd, ownerUid_, ownerGid_);
+}
+
+Result<int> DestinationFolder::openFolder(const std::vector<QString>& folders)
+{
+    int dir = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return fail(Error::fromErrno(errno, "open " + root_));
+    for (const QString& folder : folders) {
+        const std::string name = cleanPathComponent(folder);
+        bool madeNow = ::mkdirat(dir, name.c_str(), 0777) == 0;
+        if (!madeNow && errno != EEXIST) {
+            int err = errno;
+            ::close(dir);
+            return fail(Error::fromErrno(err, "create folder " + name));
+        }
+        int next = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        int err = errno;
+        ::close(dir);
+        if (next < 0)
+            return fail(Error::fromErrno(err, "open folder " + name));
+        if (madeNow)
+            giveToInvokingUser(next);
+        dir = next;
+    }
+    return dir;
+}
+
+Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& folders, const QString& fileName,
+                                                 ExistingFile existing)
+{
+    auto dir = openFolder(folders);
+    if (!dir)
+        return fail(dir.error());
+    std::string relative;
+    for (const QString& f : folders)
+        relative += cleanPathComponent(f) + "/";
+    const std::string base = cleanPathComponent(fileName);
+    std::string name = base;
+    for (int n = 2; created_.count(relative + name) != 0; ++n)
+        name = withSuffix(base, n);
+
+    // O_NONBLOCK: a FIFO planted under the same name must not block the recovery.
+    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
+    flags |= existing == ExistingFile::Refuse ? O_EXCL : O_TRUNC;
+    int fd = ::openat(*dir, name.c_str(), flags, 0666);
+    int err = errno;
+    ::close(*dir);
+    if (fd < 0)
+        return fail(Error::fromErrno(err, "create " + relative + name));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail(Error::fromErrno(EEXIST, "create " + relative + name));
+    }
+    giveToInvokingUser(fd);
+    created_.insert(relative + name);
+    return OutputFile(fd, root_ + "/" + relative + name);
+}
+
+} // namespace platform

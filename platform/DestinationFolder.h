@@ -1,0 +1,73 @@
+// Writing recovered files below the destination folder the user chose. Every path component
+// comes from a disk and is cleaned first; folders are entered with openat and O_NOFOLLOW, so
+// nothing is ever written outside the destination, whatever names or links it holds.
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <set>
+#include <span>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+inline constexpr size_t kMaxComponentBytes = 255; // NAME_MAX of Linux file systems
+
+// Makes one name from a disk safe as a single path component: separators and control characters
+// become '_', "", "." and ".." become "_", "_." and "_..", and an over-long name is shortened
+// at a character boundary keeping its extension. Returns UTF-8.
+std::string cleanPathComponent(const QString& name);
+
+// What to do when the output file exists from before this recovery.
+enum class ExistingFile { Replace, Refuse };
+
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    // Writes all bytes or fails (a short write is a failure).
+    Result<void> write(std::span<const std::byte> bytes);
+    // Closes the file, reporting a failure of the final flush.
+    Result<void> close();
+    const std::string& path() const { return path_; }
+
+private:
+    int fd_ = -1;
+    std::string path_;
+};
+
+class DestinationFolder {
+public:
+    explicit DestinationFolder(std::string root);
+
+    // Creates `fileName` in the folder given by `folders` (created as needed) below the root.
+    // Two files of one recovery that map to the same path do not overwrite each other: the later
+    // one gets a numbered suffix, "name (2).ext". A file that existed before is replaced or
+    // refused as `existing` says.
+    Result<OutputFile> createFile(const std::vector<QString>& folders, const QString& fileName,
+                                  ExistingFile existing);
+
+    const std::string& root() const { return root_; }
+
+private:
+    Result<int> openFolder(const std::vector<QString>& folders);
+    void giveToInvokingUser(int fd) const;
+
+    std::string root_;
+    std::set<std::string> created_; // relative paths written in this recovery
+    uid_t ownerUid_ = static_cast<uid_t>(-1);
+    gid_t ownerGid_ = static_cast<gid_t>(-1);
+};
+
+} // namespace platform

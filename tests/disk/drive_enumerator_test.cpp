@@ -1,0 +1,252 @@
+// Drive enumeration on real images from the fixture builder and on hand-made partition tables:
+// entries, texts, records, order, failure codes, and the guards of the extended chain.
+#include "disk/DriveEnumerator.h"
+#include "platform/DiskCatalogue.h"
+#include "tests/support/TestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+struct Entry {
+    std::string text;
+    PartitionRecord record;
+};
+
+class RecordingSink : public DriveSink {
+public:
+    void InsertPartitionItem(const QString& text, const PartitionRecord& record) override
+    {
+        entries.push_back({text.toStdString(), record});
+    }
+    void SelectFirstItem() override { selectedAfter.push_back(entries.size()); }
+    void ExpandRoot() override { ++expanded; }
+
+    std::vector<Entry> entries;
+    std::vector<size_t> selectedAfter;
+    int expanded = 0;
+};
+
+// Sets the image variables for one test and restores them afterwards.
+class ImageEnvironment {
+public:
+    ImageEnvironment(const std::string& disks, const std::string& optical = "")
+    {
+        ::setenv(platform::kDiskImagesVariable, disks.c_str(), 1);
+        ::setenv(platform::kOpticalImagesVariable, optical.c_str(), 1);
+    }
+    ~ImageEnvironment()
+    {
+        ::unsetenv(platform::kDiskImagesVariable);
+        ::unsetenv(platform::kOpticalImagesVariable);
+    }
+};
+
+struct Expected {
+    const char* text;
+    int fsCode;
+    uint64_t start;
+    uint64_t count;
+    uint16_t type;
+};
+
+void expectEntries(const RecordingSink& sink, const std::vector<Expected>& expected, int diskNumber)
+{
+    ASSERT_EQ(sink.entries.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& e = sink.entries[i];
+        EXPECT_EQ(e.text, expected[i].text);
+        EXPECT_EQ(e.record.fsCode, expected[i].fsCode);
+        EXPECT_EQ(e.record.startSector, expected[i].start);
+        EXPECT_EQ(e.record.sectorCount, expected[i].count);
+        EXPECT_EQ(e.record.partitionType, expected[i].type);
+        EXPECT_EQ(e.record.diskNumber, diskNumber);
+    }
+}
+
+TEST(DriveEnumerator, ListsPrimaryThenLogicalPartitionsOfKnownTypes)
+{
+    auto image = test_images::fixture("layout.img");
+    QORVANE_REQUIRE_IMAGE(image, "layout.img");
+    ImageEnvironment env(image);
+    RecordingSink sink;
+    ASSERT_TRUE(ScanLogicalDrives(sink));
+    // The FAT32 primary after the extended entry is listed too; type 0x27 is not.
+    expectEntries(sink,
+                  {{"NTFS", 50, 2048, 8192, 0x07},
+                   {"FAT16", 16, 10240, 8192, 0x06},
+                   {"FAT32", 32, 219136, 8192, 0x0C},
+                   {"FAT12", 12, 20480, 8192, 0x01},
+                   {"FAT32", 32, 40960, 137216, 0x0B},
+                   {"EXT", 131, 180224, 8192, 0x83}},
+                  0);
+    EXPECT_EQ(sink.selectedAfter, std::vector<size_t>{1});
+    EXPECT_EQ(sink.expanded, 1);
+    EXPECT_EQ(sink.entries[0].record.devicePath, image);
+    EXPECT_EQ(sink.entries[3].record.reservedField, 0u);
+    const int32_t numbers[] = {1, 2, 4, 5, 7, 8}; // the 0x27 logical is number 6 but not listed
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(sink.entries[i].record.partitionNumber, numbers[i]) << i;
+}
+
+TEST(DriveEnumerator, WholeDiskVolumesTakeTheirTypeFromTheBootSector)
+{
+    struct Case {
+        const char* image;
+        const char* text;
+        int fsCode;
+    } cases[] = {{"wholefat.img", "FAT16", 16}, {"wholefat32.img", "FAT32", 32}, {"wholentfs.img", "NTFS", 50}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        auto image = test_images::fixture(c.image);
+        QORVANE_REQUIRE_IMAGE(image, c.image);
+        ImageEnvironment env(image);
+        RecordingSink sink;
+        ASSERT_TRUE(ScanLogicalDrives(sink));
+        ASSERT_EQ(sink.entries.size(), 1u);
+        const auto& r = sink.entries[0].record;
+        EXPECT_EQ(sink.entries[0].text, c.text);
+        EXPECT_EQ(r.fsCode, c.fsCode);
+        EXPECT_EQ(r.startSector, 0u);
+        EXPECT_TRUE(r.wholeDisk);
+        EXPECT_GT(r.sectorCount, 0u);
+    }
+}
+
+TEST(DriveEnumerator, DisksAreNumberedInCatalogueOrderAndOpticalDrivesComeLast)
+{
+    auto whole = test_images::fixture("wholefat.img");
+    auto layout = test_images::fixture("layout.img");
+    auto optical = test_images::fixture("optical.iso");
+    QORVANE_REQUIRE_IMAGE(optical, "optical.iso");
+    ImageEnvironment env(whole + ":" + layout, optical);
+    RecordingSink sink;
+    ASSERT_TRUE(ScanLogicalDrives(sink));
+    ASSERT_EQ(sink.entries.size(), 8u);
+    EXPECT_EQ(sink.entries[0].record.diskNumber, 0);
+    EXPECT_EQ(sink.entries[1].record.diskNumber, 1);
+    const auto& cd = sink.entries.back();
+    EXPECT_EQ(cd.text, optical);
+    EXPECT_EQ(cd.record.diskNumber, -1);
+    EXPECT_EQ(cd.record.fsCode, -1);
+    EXPECT_EQ(cd.record.bytesPerSector, 2048u);
+    EXPECT_EQ(cd.record.sectorCount, 600u);
+    EXPECT_EQ(sink.selectedAfter, std::vector<size_t>{1});
+}
+
+TEST(DriveEnumerator, FailuresKeepEarlierEntries)
+{
+    auto shortEbr = test_images::fixture("shortebr.img");
+    QORVANE_REQUIRE_IMAGE(shortEbr, "shortebr.img");
+    {
+        ImageEnvironment env(shortEbr);
+        RecordingSink sink;
+        auto result = ScanLogicalDrives(sink);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().code, 30u);
+        ASSERT_EQ(sink.entries.size(), 1u); // the primary before the extended chain stays
+        EXPECT_EQ(sink.expanded, 0);
+    }
+    {
+        ImageEnvironment env("/nonexistent/disk0.img");
+        RecordingSink sink;
+        auto result = ScanLogicalDrives(sink);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().code, 2u);
+        EXPECT_FALSE(result.error().message().empty());
+        EXPECT_TRUE(sink.entries.empty());
+    }
+    {
+        // A missing disk after disk 0 only ends the disk loop.
+        ImageEnvironment env(test_images::fixture("wholefat.img") + ":/nonexistent/disk1.img");
+        RecordingSink sink;
+        EXPECT_TRUE(ScanLogicalDrives(sink));
+        EXPECT_EQ(sink.entries.size(), 1u);
+    }
+}
+
+// Hand-made disks: an MBR with one extended partition whose chain is written by the caller.
+class HandMadeDisk {
+public:
+    explicit HandMadeDisk(size_t sectors) : bytes_(sectors * 512, 0) {}
+
+    void entry(uint64_t tableSector, int slot, uint8_t type, uint32_t first, uint32_t count)
+    {
+        uint8_t* e = &bytes_[tableSector * 512 + 0x1BE + slot * 16];
+        e[4] = type;
+        for (int i = 0; i < 4; ++i) {
+            e[8 + i] = static_cast<uint8_t>(first >> (8 * i));
+            e[12 + i] = static_cast<uint8_t>(count >> (8 * i));
+        }
+        bytes_[tableSector * 512 + 510] = 0x55;
+        bytes_[tableSector * 512 + 511] = 0xAA;
+    }
+
+    std::string write(const QTemporaryDir& dir, const char* name) const
+    {
+        std::string path = dir.filePath(name).toStdString();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes_.data()),
+                                                    static_cast<std::streamsize>(bytes_.size()));
+        return path;
+    }
+
+    std::vector<uint8_t> bytes_;
+};
+
+TEST(DriveEnumerator, ExtendedChainIsBoundedAndLoopChecked)
+{
+    QTemporaryDir dir;
+    // 60 extended records in a row: only the logical partitions of the first 50 are listed.
+    HandMadeDisk longChain(200);
+    longChain.entry(0, 0, 0x0F, 1, 190);
+    for (uint32_t k = 0; k < 60; ++k) {
+        uint64_t ebr = 1 + 2 * k;
+        longChain.entry(ebr, 0, 0x06, 1, 1);
+        if (k + 1 < 60)
+            longChain.entry(ebr, 1, 0x05, 2 * (k + 1), 2);
+    }
+    // A record that links back to itself.
+    HandMadeDisk loop(16);
+    loop.entry(0, 0, 0x05, 1, 10);
+    loop.entry(1, 0, 0x0B, 2, 2);
+    loop.entry(1, 1, 0x05, 0, 10);
+    // No 0x55AA signature: no partition table at all.
+    HandMadeDisk unsigned_(8);
+    unsigned_.entry(0, 0, 0x06, 1, 4);
+    unsigned_.bytes_[510] = 0;
+
+    struct Case {
+        const char* name;
+        const HandMadeDisk* disk;
+        size_t entries;
+    } cases[] = {{"long.img", &longChain, 50}, {"loop.img", &loop, 1}, {"unsigned.img", &unsigned_, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageEnvironment env(c.disk->write(dir, c.name));
+        RecordingSink sink;
+        ASSERT_TRUE(ScanLogicalDrives(sink));
+        EXPECT_EQ(sink.entries.size(), c.entries);
+    }
+}
+
+TEST(DriveEnumerator, UnknownTypeNeverInheritsTheCodeBeforeIt)
+{
+    QTemporaryDir dir;
+    HandMadeDisk disk(16);
+    disk.entry(0, 0, 0x07, 1, 4);
+    disk.entry(0, 1, 0x27, 5, 4);
+    ImageEnvironment env(disk.write(dir, "mixed.img"));
+    RecordingSink sink;
+    ASSERT_TRUE(ScanLogicalDrives(sink));
+    ASSERT_EQ(sink.entries.size(), 1u);
+    EXPECT_EQ(sink.entries[0].record.fsCode, 50);
+}
+
+} // namespace

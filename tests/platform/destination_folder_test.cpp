@@ -1,0 +1,126 @@
+// Recovered files stay inside the destination whatever names the disk holds, never follow links,
+// and never overwrite each other within one recovery.
+#include "platform/DestinationFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using platform::DestinationFolder;
+using platform::ExistingFile;
+
+std::span<const std::byte> bytesOf(const char* text)
+{
+    return {reinterpret_cast<const std::byte*>(text), std::strlen(text)};
+}
+
+// True when `path` lies inside `root` after resolving everything.
+bool inside(const std::string& root, const std::string& path)
+{
+    auto r = std::filesystem::weakly_canonical(root).string();
+    auto p = std::filesystem::weakly_canonical(path).string();
+    return p.rfind(r + "/", 0) == 0;
+}
+
+TEST(CleanPathComponent, TurnsHostileNamesIntoOneComponent)
+{
+    struct Case {
+        QString name;
+        std::string expected;
+    } cases[] = {
+        {"..", "_.."},      {".", "_."},          {"", "_"},         {"a/b", "a_b"},
+        {"a\\b", "a_b"},    {"tab\there", "tab_here"}, {"CON", "CON"}, {"Müller.txt", "Müller.txt"},
+        {"Copy (2).jpg", "Copy (2).jpg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::cleanPathComponent(c.name), c.expected) << c.name.toStdString();
+
+    const std::string longName = platform::cleanPathComponent(QString(300, QChar(u'é')) + ".jpg");
+    EXPECT_LE(longName.size(), platform::kMaxComponentBytes);
+    EXPECT_TRUE(longName.ends_with(".jpg"));
+    EXPECT_TRUE(QString::fromUtf8(longName.c_str()).isValidUtf16());
+}
+
+TEST(DestinationFolder, HostileNamesLandInsideTheDestination)
+{
+    QTemporaryDir dir;
+    DestinationFolder dest(dir.path().toStdString());
+    const QString names[] = {"..", "a/b", "CON", QString(300, QChar('x')), "/etc/passwd", "."};
+    for (const QString& name : names) {
+        auto file = dest.createFile({"..", "sub/../../up"}, name, ExistingFile::Replace);
+        ASSERT_TRUE(file) << file.error().describe();
+        ASSERT_TRUE(file->write(bytesOf("data")));
+        ASSERT_TRUE(file->close());
+        EXPECT_TRUE(inside(dir.path().toStdString(), file->path())) << file->path();
+    }
+    EXPECT_FALSE(QFile::exists(QDir(dir.path()).absoluteFilePath("../up")));
+}
+
+TEST(DestinationFolder, DoesNotFollowSymbolicLinks)
+{
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    ASSERT_EQ(::symlink(outside.path().toUtf8().constData(), dir.filePath("link").toUtf8().constData()), 0);
+    ASSERT_EQ(::symlink(outside.filePath("target").toUtf8().constData(), dir.filePath("file.txt").toUtf8().constData()), 0);
+    DestinationFolder dest(dir.path().toStdString());
+    EXPECT_FALSE(dest.createFile({"link"}, "a.txt", ExistingFile::Replace));
+    EXPECT_FALSE(dest.createFile({}, "file.txt", ExistingFile::Replace));
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+}
+
+TEST(DestinationFolder, SameNameInOneRecoveryGetsANumber)
+{
+    QTemporaryDir dir;
+    DestinationFolder dest(dir.path().toStdString());
+    std::vector<std::string> paths;
+    for (const char* content : {"first", "second", "third"}) {
+        auto file = dest.createFile({"docs"}, "a.txt", ExistingFile::Replace);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->write(bytesOf(content)));
+        paths.push_back(file->path());
+    }
+    EXPECT_TRUE(paths[0].ends_with("docs/a.txt"));
+    EXPECT_TRUE(paths[1].ends_with("docs/a (2).txt"));
+    EXPECT_TRUE(paths[2].ends_with("docs/a (3).txt"));
+}
+
+TEST(DestinationFolder, ExistingFilesAreReplacedOrRefusedAcrossRecoveries)
+{
+    QTemporaryDir dir;
+    {
+        QFile old(dir.filePath("old.bin"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("previous content");
+    }
+    DestinationFolder replace(dir.path().toStdString());
+    auto file = replace.createFile({}, "old.bin", ExistingFile::Replace);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->write(bytesOf("new")));
+    ASSERT_TRUE(file->close());
+    EXPECT_EQ(QFileInfo(dir.filePath("old.bin")).size(), 3);
+
+    DestinationFolder refuse(dir.path().toStdString());
+    EXPECT_FALSE(refuse.createFile({}, "old.bin", ExistingFile::Refuse));
+    ASSERT_EQ(::mkfifo(dir.filePath("pipe").toUtf8().constData(), 0600), 0);
+    EXPECT_FALSE(refuse.createFile({}, "pipe", ExistingFile::Replace)); // never blocks on a FIFO
+}
+
+TEST(DestinationFolder, WriteFailuresAreReported)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "/dev/full is not available";
+    platform::OutputFile full(::open("/dev/full", O_WRONLY), "/dev/full");
+    EXPECT_FALSE(full.write(bytesOf("x")));
+}
+
+} // namespace

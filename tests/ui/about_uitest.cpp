@@ -1,0 +1,48 @@
+// The About box: its labels, the links' targets through the desktop seam, and the help page.
+#include "app/CAboutDlg.h"
+#include "app/CXHyperLink.h"
+#include "tests/support/RecordingUiServices.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QtTest>
+
+class AboutTest : public QObject {
+    Q_OBJECT
+private slots:
+    void labelsLoseTheTemplateColons()
+    {
+        CAboutDlg dlg;
+        QCOMPARE(dlg.webSiteLabel->text(), QStringLiteral("Web Site"));
+        QCOMPARE(dlg.supportLabel->text(), QStringLiteral("Support"));
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Qorvane Recovery"));
+    }
+
+    void linksOpenThroughTheSeam()
+    {
+        RecordingUiServices ui;
+        CAboutDlg dlg;
+        dlg.show();
+        QTest::mouseClick(dlg.supportLink, Qt::LeftButton);
+        QTest::mouseClick(dlg.webSiteLink, Qt::LeftButton);
+        QCOMPARE(ui.openedUrls.size(), 2);
+        QCOMPARE(ui.openedUrls[0].toString(), QStringLiteral("mailto:") + QLatin1String(kSupportAddress));
+        QCOMPARE(ui.openedUrls[1].toString(), QString::fromLatin1(kWebSiteAddress));
+        QVERIFY(dlg.supportLink->IsVisited());
+    }
+
+    void emptyTargetCountsAsOpened()
+    {
+        RecordingUiServices ui;
+        QVERIFY(OpenLinkTarget(QString()));
+        QVERIFY(ui.openedUrls.isEmpty());
+    }
+
+    void helpPageIsInstalledBesideTheProgram()
+    {
+        QVERIFY(HelpFilePath().endsWith(QStringLiteral("QorvaneRecovery.html")));
+    }
+};
+
+QTEST_MAIN(AboutTest)
+#include "about_uitest.moc"

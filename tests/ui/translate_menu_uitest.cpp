@@ -1,0 +1,154 @@
+// Interface tests of TranslateMenu, TranslateMenuBar and TranslateDialog on real Qt menus and widgets.
+#include "app/InterfaceLanguage.h"
+#include "app/Translate.h"
+
+#include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QStringList itemTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << action->text();
+    return texts;
+}
+
+} // namespace
+
+class TranslateMenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(settingsDir.isValid());
+        qputenv("XDG_CONFIG_HOME", settingsDir.path().toLocal8Bit());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        qputenv("LC_ALL", "C");
+        reloadStoredLanguage();
+    }
+
+    void translatesTheMainMenuInGerman()
+    {
+        QVERIFY(storeLanguage(InterfaceLanguage::German));
+        QMenuBar bar;
+        QMenu* file = bar.addMenu("File");
+        QAction* scanDisk = file->addAction("Scan Disk ...");
+        scanDisk->setData(32771);
+        file->addSeparator();
+        file->addAction("Exit");
+        QMenu* view = bar.addMenu("View");
+        QAction* find = view->addAction("Find...\tCtrl+F");
+        find->setShortcut(QKeySequence("Ctrl+F"));
+        find->setData(32790);
+        QMenu* language = view->addMenu("Language");
+        QAction* deutsch = language->addAction("Deutsch");
+        deutsch->setCheckable(true);
+        deutsch->setChecked(true);
+        language->addAction("English");
+        QMenu* help = bar.addMenu("Help");
+        help->addAction("Help ... \t F1");
+        help->addAction("About Qorvane Recovery");
+
+        TranslateMenuBar(&bar);
+
+        QCOMPARE(file->title(), QString("Datei"));
+        QCOMPARE(itemTexts(file), (QStringList{"Scan Disk ...", "", "Ausgang"}));
+        QCOMPARE(view->title(), QString("Ansicht"));
+        QCOMPARE(itemTexts(view), (QStringList{"Suchen...", "Sprachauswahl"}));
+        QCOMPARE(language->title(), QString("Sprachauswahl"));
+        QCOMPARE(itemTexts(language), (QStringList{"Deutsch", "English"}));
+        QCOMPARE(help->title(), QString("Hilfe"));
+        QCOMPARE(itemTexts(help), (QStringList{"Help ... \t F1", "About Qorvane Recovery"}));
+        // The item keeps its identifier, shortcut and check mark; only the text changes.
+        QCOMPARE(find->data().toInt(), 32790);
+        QCOMPARE(find->shortcut(), QKeySequence("Ctrl+F"));
+        QCOMPARE(scanDisk->data().toInt(), 32771);
+        QVERIFY(deutsch->isChecked());
+    }
+
+    void translatesAContextMenuWithItsSubMenu()
+    {
+        QVERIFY(storeLanguage(InterfaceLanguage::Russian));
+        QMenu context;
+        QMenu* list = context.addMenu("List Files");
+        list->addAction("Recover");
+        list->addSeparator();
+        list->addAction("Find...\tCtrl+F");
+        TranslateMenu(&context);
+        QCOMPARE(list->title(), QString("List Files"));
+        QCOMPARE(itemTexts(list), (QStringList{QString::fromUtf16(u"Восстановить"), "",
+                                               QString::fromUtf16(u"Поиск...\tCtrl+F")}));
+    }
+
+    void leavesEveryItemAloneInEnglish()
+    {
+        QVERIFY(storeLanguage(InterfaceLanguage::English));
+        QMenu menu;
+        QMenu* file = menu.addMenu("File");
+        QAction* exit = file->addAction("Exit");
+        QSignalSpy fileChanged(file->menuAction(), &QAction::changed);
+        QSignalSpy exitChanged(exit, &QAction::changed);
+        TranslateMenu(&menu);
+        QCOMPARE(fileChanged.count(), 0);
+        QCOMPARE(exitChanged.count(), 0);
+    }
+
+    void endsOnANullMenuAndOnAMenuInsideItself()
+    {
+        QVERIFY(storeLanguage(InterfaceLanguage::French));
+        TranslateMenu(nullptr);
+        TranslateMenuBar(nullptr);
+        TranslateDialog(nullptr);
+        QMenu outer("View");
+        QMenu* inner = outer.addMenu("Help");
+        inner->addMenu(&outer);
+        TranslateMenu(&outer);
+        QCOMPARE(inner->title(), QString("Aide"));
+        QCOMPARE(outer.title(), QString("Afficher"));
+    }
+
+    void translatesDialogControlsWithLowIdentifiersAndTheCaption()
+    {
+        QVERIFY(storeLanguage(InterfaceLanguage::Spanish));
+        QDialog dialog;
+        dialog.setWindowTitle("Find");
+        auto* ok = new QPushButton("Recover", &dialog);
+        ok->setProperty(kControlIdProperty, 1);
+        auto* label = new QLabel("Name:", &dialog);
+        label->setProperty(kControlIdProperty, 999);
+        auto* group = new QGroupBox("Size", &dialog);
+        group->setProperty(kControlIdProperty, 0);
+        auto* resourceButton = new QPushButton("Support", &dialog);
+        resourceButton->setProperty(kControlIdProperty, 1000);
+        auto* staticText = new QLabel("Path", &dialog);
+        staticText->setProperty(kControlIdProperty, -1);
+        auto* noId = new QLabel("File", &dialog);
+
+        TranslateDialog(&dialog);
+
+        QCOMPARE(dialog.windowTitle(), QString("Buscar"));
+        QCOMPARE(ok->text(), QString("Recuperar"));
+        QCOMPARE(label->text(), QString("Nombre:"));
+        QCOMPARE(group->title(), QString::fromUtf16(u"Tamaño"));
+        QCOMPARE(resourceButton->text(), QString("Support"));
+        QCOMPARE(staticText->text(), QString("Path"));
+        QCOMPARE(noId->text(), QString("File"));
+    }
+
+private:
+    QTemporaryDir settingsDir;
+};
+
+QTEST_MAIN(TranslateMenuTest)
+#include "translate_menu_uitest.moc"
