@@ -3,6 +3,9 @@
 // used units, with an area that runs past the end of the image.
 #include "SignatureTestSupport.h"
 
+#include "signature/FatFreeSpaceMap.h"
+#include "tests/support/TestImages.h"
+
 #include <random>
 
 using namespace sigtest;
@@ -132,5 +135,29 @@ TEST(SweepEquivalence, FastSweepGivesTheHitsOfTheUnitByUnitAlgorithm)
         EXPECT_EQ(fastSteps, referenceSteps);
         EXPECT_EQ(fast.stopped, c.stopAtStep != 0);
         EXPECT_GE(reference.hits.size(), c.units >= 1000 ? 10u : 2u);
+    }
+}
+
+TEST(SweepEquivalence, AgreesOnFatPartitionsWithTheirOwnMaps)
+{
+    const std::string image = test_images::fixture("raw.img");
+    QORVANE_REQUIRE_IMAGE(image, "raw.img");
+    struct Case {
+        uint64_t start, sectors;
+        FreeMapKind kind;
+    };
+    for (const Case c : {Case{2048, 8192, FreeMapKind::Fat12}, Case{10240, 32768, FreeMapKind::Fat16},
+                         Case{43008, 110592, FreeMapKind::Fat32}}) {
+        SCOPED_TRACE(c.start);
+        CSignatureScanner scanner;
+        UnitDevice device = openUnits(image, c.start, 1, c.sectors);
+        scanner.adopt(std::make_shared<RawScanSession>(device, std::vector<RawHit>{}));
+        ScanControl control;
+        auto fastMap = loadFatFreeSpaceMap(device, c.kind).map;
+        auto referenceMap = loadFatFreeSpaceMap(device, c.kind).map;
+        auto fast = SweepVolume(device, *fastMap, scanner.table(), control).hits;
+        auto reference = referenceSweep(scanner, *referenceMap, control);
+        EXPECT_EQ(describe(fast), describe(reference));
+        EXPECT_EQ(fast.size(), 7u);
     }
 }
