@@ -10,6 +10,7 @@ namespace {
 
 constexpr uint32_t kFat16FirstEntries = 0xFFFFFFF8; // media F8 and the end mark, as one value
 constexpr uint32_t kFat32FirstEntry = 0x0FFFFFF8;
+constexpr uint64_t kMaxFatEntries = 0x10000000; // FAT32 cluster numbers have 28 bits
 
 uint64_t tableBytesFor(int fatBits, uint64_t entries)
 {
@@ -93,11 +94,15 @@ FatMapLoad loadFatFreeSpaceMap(const UnitDevice& device, FreeMapKind kind)
     const uint32_t ub = device.unitBytes();
     auto allFree = [&] { return std::make_unique<AllFreeMap>((firstDataByte + ub - 1) / ub); };
 
-    // Only the entries of real clusters are read, so a boot sector that claims a huge table
-    // cannot make us allocate it.
-    const uint64_t wanted = std::min(boot->fatSectors * bps, tableBytesFor(bits, boot->clusterCount + 2));
+    // Only the entries of real clusters that lie inside the partition are read, so a boot sector
+    // that claims a huge table cannot make us allocate it.
+    const uint64_t tableStart = uint64_t(boot->reservedSectors) * bps;
+    const uint64_t areaBytes = device.areaUnits() * ub;
+    const uint64_t entries = std::min<uint64_t>(boot->clusterCount + 2, kMaxFatEntries);
+    const uint64_t wanted = std::min({boot->fatSectors * bps, tableBytesFor(bits, entries),
+                                      areaBytes > tableStart ? areaBytes - tableStart : 0});
     std::vector<std::byte> raw(static_cast<size_t>(wanted));
-    if (!device.readBytes(uint64_t(boot->reservedSectors) * bps, raw)) {
+    if (wanted < 4 || !device.readBytes(tableStart, raw)) {
         load.map = allFree();
         return load;
     }

@@ -21,7 +21,7 @@ struct BootFields {
 
 Image fatImage(const BootFields& b, std::vector<uint8_t> table)
 {
-    Image image(size_t(b.totalSectors) * 512);
+    Image image(size_t(std::min<uint32_t>(b.totalSectors, 70000)) * 512);
     auto le = [&](size_t at, uint64_t v, int n) {
         for (int i = 0; i < n; ++i)
             image.bytes[at + i] = uint8_t(v >> (8 * i));
@@ -107,12 +107,17 @@ TEST(FatFreeSpaceMap, UnusableTablesSweepEverythingAsFree)
     fat32.fatSectors32 = 600;
     fat32.spc = 1;
     fat32.totalSectors = 70000;
+    BootFields claimsHuge = fat32;
+    claimsHuge.totalSectors = 0xFFFFFFF0u;
+    claimsHuge.fatSectors32 = 0x2000000;
     BootFields hugeFat = fat32;
     hugeFat.fatSectors32 = 70000;
     const Case cases[] = {
         {"FAT32 first entry wrong", FreeMapKind::Fat32, fat32, {0xF8, 0xFF, 0xFF, 0xFF}, true},
         {"FAT32 table as large as the volume", FreeMapKind::Fat32, hugeFat, {0xF8, 0xFF, 0xFF, 0x0F}, false},
         {"FAT16 first entries wrong", FreeMapKind::Fat16, {}, {0xF0, 0xFF, 0xFF, 0xFF}, true},
+        {"FAT32 claiming four billion clusters on a small image", FreeMapKind::Fat32, claimsHuge,
+         {0xF8, 0xFF, 0xFF, 0x0F}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
