@@ -18,6 +18,8 @@ HeaderDispatch::HeaderDispatch(const SignatureTable& table, const EnabledSet& en
         }
         group->byFirstByte[e.header[0]].push_back(static_cast<uint16_t>(i));
     }
+    // Ascending offsets walk each unit's bytes front to back.
+    std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.offset < b.offset; });
     filters_.assign(groups_.size() * kFilterWords, 0);
     for (size_t g = 0; g < groups_.size(); ++g)
         for (const auto& list : groups_[g].byFirstByte)

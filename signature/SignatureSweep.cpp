@@ -1,6 +1,7 @@
 // The sweep: chunked reads, header dispatch, free test, footer sizing, clipping.
 #include "signature/SignatureSweep.h"
 
+#include "signature/ChunkPrefetcher.h"
 #include "signature/FooterFinder.h"
 #include "signature/HeaderDispatch.h"
 
@@ -25,17 +26,18 @@ public:
     {
         SweepResult result;
         const uint64_t chunkUnits = std::max<uint64_t>(1, kChunkBytes / ub_);
-        std::vector<std::byte> buffer(static_cast<size_t>(chunkUnits * ub_));
-        std::vector<uint8_t> valid(static_cast<size_t>(chunkUnits));
         const uint64_t step = std::max<uint64_t>(1, count_ / kProgressSteps);
         uint64_t lastStep = 0;
-        for (uint64_t chunk = freeMap_.firstUnit(); chunk < count_ && !result.stopped; chunk += chunkUnits) {
-            const uint64_t n = std::min(chunkUnits, count_ - chunk);
-            device_.readUnitsChecked(chunk, n, buffer, valid);
+        ChunkPrefetcher chunks(device_, freeMap_.firstUnit(), count_, chunkUnits);
+        while (!result.stopped) {
+            const ChunkPrefetcher::Chunk* chunk = chunks.next();
+            if (!chunk)
+                break;
             refreshDispatch();
-            const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
-            for (uint64_t j = 0; j < n; ++j) {
-                const uint64_t u = chunk + j;
+            const auto* bytes = reinterpret_cast<const uint8_t*>(chunk->bytes.data());
+            const auto& valid = chunk->valid;
+            for (uint64_t j = 0; j < chunk->units; ++j) {
+                const uint64_t u = chunk->firstUnit + j;
                 if (u / step != lastStep) {
                     control_.step();
                     lastStep = u / step;
