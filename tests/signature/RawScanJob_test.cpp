@@ -8,6 +8,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 
 #include <cstdlib>
 #include <fstream>
@@ -117,6 +118,48 @@ TEST(RawScanJob, FindsTheDeletedFilesOfFatPartitionsAndRecoversThem)
         }
     }
     EXPECT_EQ(partitions, 3);
+}
+
+TEST(RawScanJob, FindsTheDeletedFilesOfAnNtfsPartitionThroughItsBitmap)
+{
+    const std::string image = test_images::fixture("raw-ntfs.img");
+    QORVANE_REQUIRE_IMAGE(image, "raw-ntfs.img");
+    PartitionRecord record;
+    record.devicePath = image;
+    record.startSector = 2048;
+    record.sectorCount = 8 * 2048;
+    record.fsCode = fs_code::Ntfs;
+    SignatureTable table;
+    ScanControl control;
+    RawScanOutcome outcome = RunRawScan(requestFor(record), table, control);
+    EXPECT_TRUE(outcome.messages.empty());
+
+    // Every deleted file is one hit starting with its bytes (JPEG and PNG exactly their size);
+    // the live files, in clusters the bitmap marks used, give none.
+    std::vector<ManifestLine> deleted;
+    for (const ManifestLine& m : readManifest(image))
+        if (m.deleted)
+            deleted.push_back(m);
+    ASSERT_EQ(outcome.root->children.size(), deleted.size()) << describe(outcome.session->hits());
+    QTemporaryDir out;
+    for (const ManifestLine& file : deleted) {
+        SCOPED_TRACE(file.name);
+        int matches = 0;
+        for (const FileNode* node : outcome.root->children) {
+            const QString path = QDir(out.path()).filePath(node->name);
+            if (!QFile::exists(path)) {
+                ASSERT_TRUE(outcome.session->SaveHit(path, node->id).has_value());
+            }
+            if (node->name.endsWith("." + QString::fromStdString(file.type)) &&
+                md5Prefix(path.toStdString(), file.size) == file.md5) {
+                ++matches;
+                if (file.type == "jpeg" || file.type == "png") {
+                    EXPECT_EQ(node->size, file.size);
+                }
+            }
+        }
+        EXPECT_EQ(matches, 1);
+    }
 }
 
 TEST(RawScanJob, SweepsAnOpticalImageInItsOwnSectors)
