@@ -63,10 +63,9 @@ void CUndeleteDlg::OnScanDiskCommand() { OnScanDisk(); }
 
 void CUndeleteDlg::OnExit() { done(QDialog::Rejected); }
 
-// Filled by the features that own them: the scan, recovery, find, preview, file-types, about,
+// Filled by the features that own them: the scan, find, preview, file-types, about,
 // help and language commands.
 void CUndeleteDlg::OnScanDisk() {}
-void CUndeleteDlg::OnRecover() {}
 void CUndeleteDlg::OnFind() {}
 void CUndeleteDlg::OnFindPrevious() {}
 void CUndeleteDlg::OnFindNext() {}
