@@ -19,13 +19,16 @@ public:
     FileNode& operator=(const FileNode&) = delete;
 
     // Takes ownership of `child` (null is ignored): makes this node a folder, sets the child's
-    // parent and tree path, and appends it.
+    // parent and position, and appends it.
     void AddChild(FileNode* child);
+    // The node's path in the result tree: each ancestor's name from the top down, joined by "\\".
+    // Computed on demand rather than stored: a stored copy per node cost more than the node's
+    // other fields together when a RAW scan puts a million hits under one folder.
+    QString treePath() const;
     // Removes and destroys the last child (the FAT walk drops a folder whose walk found nothing).
     void RemoveLastChild();
 
     QString name;
-    QString treePath;
     std::vector<FileNode*> children; // owned
     FileNode* parent = nullptr;      // not owning; null for the root
     intptr_t treeItem = 0;           // set by the result tree for folder nodes
