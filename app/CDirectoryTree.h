@@ -1,11 +1,10 @@
 // The result tree: the found folders with tri-state check boxes (unchecked, partly checked,
-// checked), drawn from the folders' mark counters. A click on a check box marks or unmarks the
-// folder's whole subtree and does not select the folder.
+// checked), drawn from the folders' mark counters. A click on a check box (the item delegate
+// takes it before the view selects anything) marks or unmarks the folder's whole subtree.
 #pragma once
 
 #include "app/ResultTreeModel.h"
 
-#include <QPersistentModelIndex>
 #include <QTreeView>
 
 class CDirectoryTree : public QTreeView {
@@ -32,14 +31,6 @@ signals:
     // The selection moved to another folder (null: none).
     void folderSelected(FileNode* folder);
 
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-
 private:
-    bool checkBoxPress(QMouseEvent* event);
-
     ResultTreeModel* model_;
-    QPersistentModelIndex checkPressed_;
 };

@@ -31,7 +31,7 @@ public:
     QString name;
     std::vector<FileNode*> children; // owned
     FileNode* parent = nullptr;      // not owning; null for the root
-    intptr_t treeItem = 0;           // set by the result tree for folder nodes
+    intptr_t treeItem = 0;           // the folder's item in the result tree (its views set it); 0: none
     int marked = 0;
     int isFolder = 0;
     uint64_t size = 0;               // bytes; 64-bit so that files over 4 GiB keep their size
@@ -41,8 +41,8 @@ public:
     uint64_t id = 0;                 // FAT first cluster, NTFS record number or RAW hit index
     QString sourcePath;
     uint32_t attributes = 0;
-    int64_t descendantCount = 0;     // kept by the result tree
     uint32_t indexInParent = 0;      // position in parent->children, so views find a row at once
+    int64_t descendantCount = 0;     // kept by the result tree
     uint64_t fileCount = 0;          // files at or below this node (FinishTree)
     uint64_t markedCount = 0;        // marked files at or below this node (SetFileMarked)
 };
