@@ -33,8 +33,13 @@ void CListCtrlEx::InitColumns(const QStringList& titles)
 {
     model_->setTitles(titles);
     static constexpr int kWidths[ResultListModel::ColumnCount] = {240, 60, 120, 120, 60};
-    for (int c = 0; c < ResultListModel::ColumnCount; ++c)
-        setColumnWidth(c, kWidths[c]);
+    // The date columns' 120 pixels were chosen for an 8-point font; a larger desktop font would
+    // cut the time off, so they grow to fit a date where needed.
+    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00 00:00:00")) + 12;
+    for (int c = 0; c < ResultListModel::ColumnCount; ++c) {
+        const bool isDate = c == ResultListModel::CreatedColumn || c == ResultListModel::ModifiedColumn;
+        setColumnWidth(c, isDate ? std::max(kWidths[c], dateWidth) : kWidths[c]);
+    }
 }
 
 bool CListCtrlEx::SetMark(int row, bool marked) { return model_->setMark(row, marked); }
