@@ -19,7 +19,7 @@ public:
     explicit CProgressDialog(QWidget* parent = nullptr);
 
     // The running scan's control object (not owned; null: none). Prepare sets its running flag
-    // again, Cancel clears it.
+    // again, Cancel clears it. Give it before Prepare for each scan, and null before it goes.
     void SetControl(ScanControl* control) { control_ = control; }
     void StopRunning();
 

@@ -3,7 +3,6 @@
 // texts is the order of the numbers, and a million rows sort without making two million texts.
 #include "app/ListSort.h"
 
-#include "app/ListFormats.h"
 #include "app/NaturalCompare.h"
 
 #include <compare>
@@ -14,30 +13,38 @@ constexpr int64_t kTicksPerSecond = 10'000'000;
 
 int sign(std::strong_ordering o) { return o < 0 ? -1 : (o > 0 ? 1 : 0); }
 
-// The date text shows whole seconds, so times within one second sort as equal; a time that does
-// not convert has an empty text, which sorts before every date.
-int compareSortTimes(FileTime a, FileTime b)
-{
-    const auto sa = static_cast<int64_t>(a);
-    const auto sb = static_cast<int64_t>(b);
-    if (sa < 0 || sb < 0)
-        return sign((sa >= 0) <=> (sb >= 0));
-    return sign(sa / kTicksPerSecond <=> sb / kTicksPerSecond);
-}
-
 int compareColumn(const FileNode* a, const FileNode* b, int column)
 {
     switch (column) {
     case 0: return CompareNatural(a->name, b->name);
-    case 1: return sign(a->size <=> b->size);
-    case 2: return compareSortTimes(a->created, b->created);
-    case 3: return compareSortTimes(a->modified, b->modified);
-    case 4: return sign(a->id <=> b->id);
+    case 1:
+    case 2:
+    case 3:
+    case 4: return sign(ColumnSortKey(a, column) <=> ColumnSortKey(b, column));
     default: return 0;
     }
 }
 
+// The date text shows whole seconds, so times within one second sort as equal; a time that does
+// not convert has an empty text, which sorts before every date.
+uint64_t timeKey(FileTime time)
+{
+    const auto ticks = static_cast<int64_t>(time);
+    return ticks < 0 ? 0 : static_cast<uint64_t>(ticks / kTicksPerSecond) + 1;
+}
+
 } // namespace
+
+uint64_t ColumnSortKey(const FileNode* node, int column)
+{
+    switch (column) {
+    case 1: return node->size;
+    case 2: return timeKey(node->created);
+    case 3: return timeKey(node->modified);
+    case 4: return node->id;
+    default: return 0;
+    }
+}
 
 int CompareFolderFirst(const FileNode* a, const FileNode* b)
 {

@@ -78,3 +78,80 @@ int CompareNatural(QStringView s, QStringView t)
     }
     return j < t.size() ? -1 : 0;
 }
+
+namespace {
+
+// Eight 16-bit units, most significant first; unused units stay 0, which sorts a shorter text
+// first exactly as the comparisons do.
+class PrefixBuilder {
+public:
+    bool full() const { return count_ == 8; }
+    void push(uint16_t unit)
+    {
+        if (full())
+            return;
+        uint64_t& word = count_ < 4 ? prefix_.hi : prefix_.lo;
+        word |= uint64_t(unit) << (16 * (3 - count_ % 4));
+        ++count_;
+    }
+    // Fills the rest with the largest unit: from here on the text is not encoded, and two
+    // prefixes that reach this point together compare equal.
+    void stop()
+    {
+        while (!full())
+            push(0xFFFF);
+    }
+    SortPrefix result() const { return prefix_; }
+
+private:
+    SortPrefix prefix_;
+    int count_ = 0;
+};
+
+// Natural order as a sequence of units: end of text 0; a digit run is the marker 1, its length
+// without leading zeros, then its digits; any other character is 0x100 plus its case-folded
+// value. So digits sort before other characters, runs by value, and letters without case.
+constexpr uint16_t kDigitRunMarker = 1;
+constexpr uint16_t kCharBase = 0x100;
+
+} // namespace
+
+SortPrefix NaturalSortPrefix(QStringView s)
+{
+    PrefixBuilder b;
+    qsizetype i = 0;
+    while (i < s.size() && !b.full()) {
+        if (isAsciiDigit(s[i])) {
+            qsizetype end = digitRunEnd(s, i);
+            while (i + 1 < end && s[i] == u'0')
+                ++i;
+            b.push(kDigitRunMarker);
+            if (end - i >= 0xFFFF) { // longer than any length a unit holds: longer than the rest
+                b.stop();
+                break;
+            }
+            b.push(uint16_t(end - i));
+            for (; i < end && !b.full(); ++i)
+                b.push(s[i].unicode());
+            i = end;
+            continue;
+        }
+        const char16_t c = s[i].unicode();
+        const char16_t folded = c < 128 ? foldAscii(c) : s[i].toCaseFolded().unicode();
+        if (folded >= 0xFFFF - kCharBase) { // no room in 16 bits: leave it to the full comparison
+            b.stop();
+            break;
+        }
+        b.push(uint16_t(kCharBase + folded));
+        ++i;
+    }
+    return b.result();
+}
+
+SortPrefix OrdinalSortPrefix(QStringView s)
+{
+    PrefixBuilder b;
+    for (qsizetype i = 0; i < s.size() && !b.full(); ++i)
+        b.push(s[i].unicode());
+    return b.result();
+}

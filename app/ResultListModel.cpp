@@ -4,6 +4,7 @@
 #include "app/ResultListModel.h"
 
 #include "app/ListFormats.h"
+#include "app/NaturalCompare.h"
 #include "app/ResultIcons.h"
 #include "disk/FileMarks.h"
 
@@ -38,13 +39,68 @@ void ResultListModel::setTitles(const QStringList& titles)
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
-template <class Less>
-void ResultListModel::reorder(Less less)
+template <class Key, class KeyOf, class Less>
+void ResultListModel::reorder(KeyOf keyOf, Less less)
 {
-    const std::vector<FileNode*>& children = folder_->children;
+    std::vector<SortItem<Key>> items;
+    items.reserve(rows_.size());
+    for (uint32_t position : rows_) {
+        const FileNode* node = folder_->children[position];
+        items.push_back({keyOf(node), position, node->isFolder != 0});
+    }
     // Stable, so rows that compare equal keep their order from one click to the next.
-    std::stable_sort(rows_.begin(), rows_.end(),
-                     [&](uint32_t a, uint32_t b) { return less(children[a], children[b]); });
+    std::stable_sort(items.begin(), items.end(), less);
+    for (size_t r = 0; r < items.size(); ++r)
+        rows_[r] = items[r].position;
+}
+
+const QString& ResultListModel::nameAt(uint32_t position) const
+{
+    return folder_->children[position]->name;
+}
+
+// CompareFolderFirst: folders first, then the ordinal order of the names.
+void ResultListModel::sortFoldersFirst()
+{
+    using Item = SortItem<SortPrefix>;
+    reorder<SortPrefix>([](const FileNode* n) { return OrdinalSortPrefix(n->name); },
+                        [this](const Item& a, const Item& b) {
+                            if (a.folder != b.folder)
+                                return a.folder;
+                            if (a.key != b.key)
+                                return a.key < b.key;
+                            return QStringView(nameAt(a.position)).compare(nameAt(b.position)) < 0;
+                        });
+}
+
+// CompareListItems for the Name column: folders first ascending and last descending, then the
+// natural order of the names.
+void ResultListModel::sortByName(bool ascending)
+{
+    using Item = SortItem<SortPrefix>;
+    reorder<SortPrefix>([](const FileNode* n) { return NaturalSortPrefix(n->name); },
+                        [this, ascending](const Item& a, const Item& b) {
+                            if (a.folder != b.folder)
+                                return ascending ? a.folder : b.folder;
+                            int c = 0;
+                            if (a.key != b.key)
+                                c = a.key < b.key ? -1 : 1;
+                            else
+                                c = CompareNatural(nameAt(a.position), nameAt(b.position));
+                            return ascending ? c < 0 : c > 0;
+                        });
+}
+
+// CompareListItems for the other columns, by ColumnSortKey.
+void ResultListModel::sortByNumber(int column, bool ascending)
+{
+    using Item = SortItem<uint64_t>;
+    reorder<uint64_t>([column](const FileNode* n) { return ColumnSortKey(n, column); },
+                      [ascending](const Item& a, const Item& b) {
+                          if (a.folder != b.folder)
+                              return ascending ? a.folder : b.folder;
+                          return ascending ? a.key < b.key : a.key > b.key;
+                      });
 }
 
 void ResultListModel::setFolder(FileNode* folder)
@@ -57,7 +113,7 @@ void ResultListModel::setFolder(FileNode* folder)
         rows_.resize(folder_->children.size());
         std::iota(rows_.begin(), rows_.end(), 0u);
         std::erase_if(rows_, [&](uint32_t i) { return folder_->children[i] == nullptr; });
-        reorder([](const FileNode* a, const FileNode* b) { return CompareFolderFirst(a, b) < 0; });
+        sortFoldersFirst();
     }
     endResetModel();
 }
@@ -72,7 +128,10 @@ void ResultListModel::sortRows(const ListSortState& state)
     held.reserve(static_cast<size_t>(before.size()));
     for (const QModelIndex& i : before)
         held.push_back(nodeAt(i.row()));
-    reorder([&](const FileNode* a, const FileNode* b) { return CompareListItems(a, b, state) < 0; });
+    if (state.column == NameColumn)
+        sortByName(state.ascending);
+    else // any other column has no text: only the folders move (ColumnSortKey gives 0)
+        sortByNumber(state.column, state.ascending);
     // Persistent indexes (the selection, the current row) follow their entries.
     if (!before.isEmpty()) {
         std::vector<int> rowOfChild(folder_->children.size(), -1);

@@ -50,8 +50,20 @@ signals:
 
 private:
     QString text(const FileNode* node, int column) const;
-    template <class Less>
-    void reorder(Less less);
+    // Sorts the rows by a key taken once per row into one contiguous array: most comparisons of
+    // a million-row sort then read neither the nodes nor their names.
+    template <class Key>
+    struct SortItem {
+        Key key;
+        uint32_t position; // in folder_->children
+        bool folder;
+    };
+    template <class Key, class KeyOf, class Less>
+    void reorder(KeyOf keyOf, Less less);
+    const QString& nameAt(uint32_t position) const;
+    void sortFoldersFirst();
+    void sortByName(bool ascending);
+    void sortByNumber(int column, bool ascending);
 
     FileNode* folder_ = nullptr;
     std::vector<uint32_t> rows_; // positions in folder_->children, in row order

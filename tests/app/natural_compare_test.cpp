@@ -57,3 +57,47 @@ TEST(CompareNatural, SortsNumberedHitsByNumber)
 }
 
 } // namespace
+
+namespace {
+
+// Texts that meet every rule: digit runs of different lengths and leading zeros, case, digits
+// against letters and punctuation, prefixes, characters outside ASCII and at the top of UTF-16.
+QStringList trickyTexts()
+{
+    QStringList texts{"", "a", "A", "a1", "a01", "a001b", "a1b", "a10", "a9", "ab", "aB1", "abc",
+                      "abcdefghij", "abcdefghik", "ABCDEFGHIJ", "1", "01", "0", "00", "10", "9",
+                      "123456.jpg", "123457.jpg", "12345.jpg", "1234567", "_", "~", " a", "a b",
+                      "x99999999999999999999", "x100000000000000000000", "0000000001x", "1x",
+                      QString::fromUtf16(u"\u00e4rger"), QString::fromUtf16(u"\u00c4rger"), QString::fromUtf16(u"\u212a"), "k", "K",
+                      QString::fromUtf16(u"a\uffff"), QString::fromUtf16(u"a\ufffe"), QString::fromUtf16(u"a\u3042"), QString(QChar(0)) + "a"};
+    texts << QString(70000, QChar(u'7')) + "a" << QString(70000, QChar(u'7')) + "b"
+          << "a" + QString(70000, QChar(u'1')) << "ab";
+    return texts;
+}
+
+TEST(SortPrefix, DecidesOnlyAsTheFullComparisonDoes)
+{
+    const QStringList texts = trickyTexts();
+    for (const QString& s : texts) {
+        for (const QString& t : texts) {
+            SCOPED_TRACE((s.left(12) + " vs " + t.left(12)).toStdString());
+            const auto natural = NaturalSortPrefix(s) <=> NaturalSortPrefix(t);
+            if (natural != 0) {
+                EXPECT_EQ(natural < 0 ? -1 : 1, sign(CompareNatural(s, t)));
+            }
+            const auto ordinal = OrdinalSortPrefix(s) <=> OrdinalSortPrefix(t);
+            if (ordinal != 0) {
+                EXPECT_EQ(ordinal < 0 ? -1 : 1, sign(QStringView(s).compare(QStringView(t))));
+            }
+        }
+    }
+}
+
+TEST(SortPrefix, TellsNumberedHitsApart)
+{
+    EXPECT_LT(NaturalSortPrefix(u"99999.jpg"), NaturalSortPrefix(u"123456.jpg"));
+    EXPECT_LT(NaturalSortPrefix(u"123456.jpg"), NaturalSortPrefix(u"123457.jpg"));
+    EXPECT_LT(OrdinalSortPrefix(u"123456.jpg"), OrdinalSortPrefix(u"123457.jpg"));
+}
+
+} // namespace

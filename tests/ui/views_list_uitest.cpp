@@ -42,6 +42,7 @@ private slots:
     void columnClicksSort();
     void aNewFolderIsSortedFoldersFirstAgain();
     void selectionFollowsItsRowsThroughASort();
+    void listOrderIsTheCompareOrder();
 };
 
 void ViewsListTest::columnsHaveTheirTitlesAndWidths()
@@ -140,6 +141,34 @@ void ViewsListTest::selectionFollowsItsRowsThroughASort()
     f.views.OnColumnclickFileList(1); // by size: a, file2, file10, Z
     QCOMPARE(f.views.SelectedListNodes(), (std::vector<FileNode*>{file2, z}));
     QCOMPARE(f.list->currentIndex().row(), f.list->resultModel()->rowOf(file2));
+}
+
+void ViewsListTest::listOrderIsTheCompareOrder()
+{
+    // A folder of mixed names, sizes, times and folders with many ties: after every click the
+    // rows stand as a stable sort by CompareListItems from the previous order would put them.
+    FileNode* root = makeResultRoot();
+    const QString stems[] = {"img", "IMG", "a", "file", "File0", "x", "", "10"};
+    for (uint64_t i = 0; i < 120; ++i) {
+        const uint64_t r = i * 2654435761u % 1000;
+        auto* n = addNode(root, stems[r % 8] + QString::number(r % 13), r % 9 == 0, r % 7 * 1000);
+        n->created = (r % 5 == 0) ? 0x8000000000000000ull + r : kNov2011 + r % 4 * 5'000'000;
+        n->modified = r % 3 * 10'000'000;
+        n->id = r % 11;
+    }
+    ViewsFixture f;
+    f.views.ShowResultTree(root);
+    std::vector<const FileNode*> expected;
+    for (int r = 0; r < f.list->model()->rowCount(); ++r)
+        expected.push_back(f.list->NodeAt(r));
+    for (int column : {0, 1, 2, 3, 4, 0, 3, 3, 1, 2, 4, 4, 7}) {
+        f.views.OnColumnclickFileList(column);
+        const ListSortState state = f.views.sortState();
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](auto* a, auto* b) { return CompareListItems(a, b, state) < 0; });
+        for (int r = 0; r < f.list->model()->rowCount(); ++r)
+            QCOMPARE(f.list->NodeAt(r), expected[static_cast<size_t>(r)]);
+    }
 }
 
 QTEST_MAIN(ViewsListTest)
