@@ -124,27 +124,22 @@ void ResultListModel::sortRows(const ListSortState& state)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::vector<const FileNode*> held;
+    std::vector<uint32_t> held; // the entries the persistent indexes (selection, current) show
     held.reserve(static_cast<size_t>(before.size()));
     for (const QModelIndex& i : before)
-        held.push_back(nodeAt(i.row()));
+        held.push_back(rows_[static_cast<size_t>(i.row())]);
     if (state.column == NameColumn)
         sortByName(state.ascending);
-    else // any other column has no text: only the folders move (ColumnSortKey gives 0)
+    else // the number columns, and any other whose texts are all empty (ColumnSortKey gives 0)
         sortByNumber(state.column, state.ascending);
-    // Persistent indexes (the selection, the current row) follow their entries.
     if (!before.isEmpty()) {
-        std::vector<int> rowOfChild(folder_->children.size(), -1);
+        std::vector<int> rowOfPosition(folder_->children.size(), -1);
         for (size_t r = 0; r < rows_.size(); ++r)
-            rowOfChild[rows_[r]] = static_cast<int>(r);
+            rowOfPosition[rows_[r]] = static_cast<int>(r);
         QModelIndexList after;
         after.reserve(before.size());
-        for (qsizetype k = 0; k < before.size(); ++k) {
-            const FileNode* n = held[static_cast<size_t>(k)];
-            const int64_t pos = n ? childPosition(folder_, n) : -1;
-            after.push_back(pos >= 0 ? index(rowOfChild[static_cast<size_t>(pos)], before[k].column())
-                                     : QModelIndex());
-        }
+        for (qsizetype k = 0; k < before.size(); ++k)
+            after.push_back(index(rowOfPosition[held[static_cast<size_t>(k)]], before[k].column()));
         changePersistentIndexList(before, after);
     }
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
