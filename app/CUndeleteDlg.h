@@ -143,7 +143,7 @@ public:
     PartitionRecord scanPartition;
     int scanMode = 0;
     CProgressDialog* scanProgress = nullptr; // stand-in, see above
-    CSaveDataDlg* saveProgress = nullptr;    // stand-in
+    CSaveDataDlg* saveProgress = nullptr;    // made by the first recovery; a child of the dialog
     QIcon mainIcon;
     QTreeWidgetItem* computerItem = nullptr;
     QTreeWidgetItem* lastPartitionItem = nullptr;

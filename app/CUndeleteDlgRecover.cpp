@@ -3,6 +3,7 @@
 // clears the marks and opens the destination.
 #include "app/CUndeleteDlg.h"
 
+#include "app/CSaveDataDlg.h"
 #include "app/UiServices.h"
 #include "disk/CNTFSDrive.h"
 #include "disk/FileMarks.h"
@@ -13,7 +14,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QProgressBar>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QUrl>
 
 QString DestinationFolder;
@@ -116,19 +119,35 @@ bool CUndeleteDlg::IsOnScannedDrive(const QString& folder) const
     return scanned && *scanned == *destinationDevice;
 }
 
-// Stand-ins until the result views and the recovery progress dialog land: the marks are cleared
-// in the nodes and the views repainted; the progress keeps running and shows nothing.
+// The marks are cleared in the nodes (with their folders' counters) and both views repainted.
 void CUndeleteDlg::ClearAllMarks()
 {
     if (resultRoot == nullptr)
         return;
     SetSubtreeMarked(resultRoot, false);
+    // A folder marked on its own, with no marked file below it, keeps its mark through the above.
     ForEachDescendant(resultRoot, [](FileNode* node) { node->marked = 0; });
     resultRoot->marked = 0;
     resultTree->viewport()->update();
     resultList->viewport()->update();
 }
 
-void CUndeleteDlg::BeginSaveProgress() {}
-bool CUndeleteDlg::StepSaveProgress() { return true; }
-void CUndeleteDlg::EndSaveProgress() {}
+// The "Save" progress opens at the drive tree's corner (also while that is hidden), sized
+// against the main dialog's client area, created anew for each recovery.
+void CUndeleteDlg::BeginSaveProgress()
+{
+    if (saveProgress == nullptr)
+        saveProgress = new CSaveDataDlg(this);
+    const QPoint corner = driveTree->mapToGlobal(QPoint(0, 0));
+    saveProgress->Begin(corner.x(), corner.y(), client_->width(), client_->height(), QStringLiteral("Save"));
+}
+
+bool CUndeleteDlg::StepSaveProgress()
+{
+    saveProgress->StepIt();
+    // No events run during the walk; the bar is painted at once so it moves all the same.
+    saveProgress->bar()->repaint();
+    return saveProgress->IsRunning();
+}
+
+void CUndeleteDlg::EndSaveProgress() { saveProgress->hide(); }

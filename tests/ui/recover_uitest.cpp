@@ -3,6 +3,7 @@
 // disk afterwards, the cleared marks, the summary of failures and the opened destination.
 #include "ShellTestSupport.h"
 
+#include "app/CSaveDataDlg.h"
 #include "disk/CNTFSDrive.h"
 #include "disk/FileMarks.h"
 #include "disk/PartitionRecord.h"
@@ -10,6 +11,7 @@
 #include "tests/disk/RecoveryTestTree.h"
 
 #include <QDir>
+#include <QProgressBar>
 
 #include <fstream>
 
@@ -123,6 +125,11 @@ private slots:
         QCOMPARE(window_->resultRoot->markedCount, uint64_t(0));
         QCOMPARE(ui_->openedUrls, QList<QUrl>{QUrl::fromLocalFile(dest_)});
         QCOMPARE(DestinationFolder, dest_);
+        // "Save", stepped once at its start and once per copied file, hidden at the end.
+        QVERIFY(window_->saveProgress != nullptr);
+        QCOMPARE(window_->saveProgress->windowTitle(), QStringLiteral("Save"));
+        QCOMPARE(window_->saveProgress->bar()->value(), 6);
+        QVERIFY(!window_->saveProgress->isVisible());
     }
 
     void browserStartsAtTheLastDestination()
