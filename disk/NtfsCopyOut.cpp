@@ -5,13 +5,6 @@
 
 namespace {
 
-QString relativePath(const platform::DestinationFolder& destination, const std::string& absolute)
-{
-    const std::string& root = destination.root();
-    const bool below = absolute.size() > root.size() && absolute.compare(0, root.size(), root) == 0;
-    return QString::fromStdString(below ? absolute.substr(root.size() + 1) : absolute);
-}
-
 QString textOf(const platform::Error& error) { return QString::fromStdString(error.message()); }
 
 } // namespace
@@ -22,7 +15,7 @@ CopyOutResult RecoverNtfsFile(const FileNode& file, CNTFSDrive& drive, platform:
                                          platform::ExistingFile::Replace);
     if (!output)
         return CopyOutResult::failure(textOf(output.error()), kCreateFileCaption);
-    const QString path = relativePath(destination, output->path());
+    const QString path = QString::fromStdString(output->relativePath());
 
     // The exact record through the MFT's runs, for any cluster size.
     auto record = drive.ReadMftRecord(file.id);

@@ -82,7 +82,8 @@ std::string cleanPathComponent(const QString& name)
     return clipUtf8(utf8.substr(0, utf8.size() - extension.size()), kMaxComponentBytes - extension.size()) + extension;
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), relativePath_(std::move(other.relativePath_))
 {
     other.fd_ = -1;
 }
@@ -94,6 +95,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept
             ::close(fd_);
         fd_ = other.fd_;
         path_ = std::move(other.path_);
+        relativePath_ = std::move(other.relativePath_);
         other.fd_ = -1;
     }
     return *this;
@@ -212,7 +214,7 @@ Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& fol
     }
     giveToInvokingUser(fd);
     created_.insert(relative + name);
-    return OutputFile(fd, root_ + "/" + relative + name);
+    return OutputFile(fd, root_ + "/" + relative + name, relative + name);
 }
 
 } // namespace platform

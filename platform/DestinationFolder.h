@@ -29,7 +29,10 @@ enum class ExistingFile { Replace, Refuse };
 class OutputFile {
 public:
     OutputFile() = default;
-    OutputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    OutputFile(int fd, std::string path, std::string relativePath = {})
+        : fd_(fd), path_(std::move(path)), relativePath_(std::move(relativePath))
+    {
+    }
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other) noexcept;
     OutputFile(const OutputFile&) = delete;
@@ -43,10 +46,13 @@ public:
     // Closes the file, reporting a failure of the final flush.
     Result<void> close();
     const std::string& path() const { return path_; }
+    // The path below the destination folder, as cleaned and numbered.
+    const std::string& relativePath() const { return relativePath_; }
 
 private:
     int fd_ = -1;
     std::string path_;
+    std::string relativePath_;
 };
 
 class DestinationFolder {
