@@ -90,7 +90,7 @@ RecoveryStats CUndeleteDlg::RecoverCheckedNodes(FileNode* folder)
     if (folder == nullptr)
         return {};
     platform::DestinationFolder destination(QDir(DestinationFolder).absolutePath().toStdString());
-    const RecoverySource source{scanMode, scanPartition.fsCode, ntfsDrive};
+    const RecoverySource source{scanMode, scanPartition.fsCode, ntfsDrive, fatVolume};
     const auto plan = PlanRecovery(source, destination);
     if (!plan)
         return {}; // no reader of the last scan can copy these files

@@ -2,6 +2,7 @@
 #include "disk/RecoverySource.h"
 
 #include "disk/CNTFSDrive.h"
+#include "disk/FatCopyOut.h"
 #include "disk/NtfsCopyOut.h"
 #include "disk/PartitionRecord.h"
 
@@ -14,6 +15,13 @@ std::optional<RecoveryPlan> PlanRecovery(const RecoverySource& source, platform:
         std::shared_ptr<CNTFSDrive> drive = source.ntfsDrive;
         return RecoveryPlan{[drive, &destination](const FileNode& file) {
                                 return RecoverNtfsFile(file, *drive, destination);
+                            },
+                            RecoveryWalkRules{}};
+    }
+    if (isFatCode(source.fsCode) && source.fatVolume && source.fatVolume->device && source.fatVolume->fatType != 0) {
+        std::shared_ptr<FatVolume> volume = source.fatVolume;
+        return RecoveryPlan{[volume, &destination](const FileNode& file) {
+                                return RecoverFatFile(file, *volume, destination);
                             },
                             RecoveryWalkRules{}};
     }

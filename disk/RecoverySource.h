@@ -11,11 +11,13 @@
 #include <optional>
 
 class CNTFSDrive;
+struct FatVolume;
 
 struct RecoverySource {
     int scanMode = 0;      // 0 fast, 1 full, 2 RAW
     int32_t fsCode = 0;    // of the scanned entry
     std::shared_ptr<CNTFSDrive> ntfsDrive; // open after an NTFS scan
+    std::shared_ptr<FatVolume> fatVolume;  // open after a FAT scan
 };
 
 struct RecoveryPlan {

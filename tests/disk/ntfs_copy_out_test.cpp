@@ -68,7 +68,7 @@ std::shared_ptr<CNTFSDrive> openDrive(const std::string& image, uint64_t startSe
 RecoveryStats recoverAll(FileNode& root, const std::shared_ptr<CNTFSDrive>& drive, const std::string& destination)
 {
     platform::DestinationFolder folder(destination);
-    auto plan = PlanRecovery(RecoverySource{0, fs_code::Ntfs, drive}, folder);
+    auto plan = PlanRecovery(RecoverySource{0, fs_code::Ntfs, drive, nullptr}, folder);
     EXPECT_TRUE(plan.has_value());
     if (!plan)
         return {};
@@ -204,7 +204,7 @@ TEST_P(NtfsCopyOut, FailuresEndTheWalkOfTheirFolderWithThePartsMessages)
     addFile(root.get(), {"?", "fine"}, "ok.txt", record);
 
     platform::DestinationFolder folder(destination);
-    auto plan = PlanRecovery(RecoverySource{1, fs_code::Ntfs, drive}, folder);
+    auto plan = PlanRecovery(RecoverySource{1, fs_code::Ntfs, drive, nullptr}, folder);
     ASSERT_TRUE(plan);
     std::vector<CopyOutResult> results;
     const RecoveryStats stats = RecoverCheckedNodes(
