@@ -215,7 +215,9 @@ TEST_P(NtfsCopyOut, FailuresEndTheWalkOfTheirFolderWithThePartsMessages)
     EXPECT_FALSE(results[0].text.isEmpty());
     EXPECT_FALSE(results[1].ok);
     EXPECT_TRUE(results[1].caption.isEmpty()); // a record that cannot be read has no message
+    EXPECT_EQ(results[1].path, QStringLiteral("norecord/gone.txt")); // created before the read failed
     EXPECT_TRUE(results[2].ok);
+    EXPECT_EQ(results[2].path, QStringLiteral("fine/ok.txt"));
     EXPECT_EQ(stats.recovered, 1u);
     EXPECT_EQ(stats.failed, 2u);
     EXPECT_EQ(stats.skipped, 2u);
