@@ -4,6 +4,7 @@
 #include "app/CUndeleteDlg.h"
 
 #include "app/CSaveDataDlg.h"
+#include "app/ResultViews.h"
 #include "app/UiServices.h"
 #include "disk/CNTFSDrive.h"
 #include "disk/FileMarks.h"
@@ -15,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QProgressBar>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -50,7 +50,7 @@ void CUndeleteDlg::OnRecover()
     // The walk reads the found-file tree and the scan's device, both replaced at a scan's end.
     if (ScanRunning)
         return;
-    if (resultRoot == nullptr || !IsAnyNodeChecked(*resultRoot)) {
+    if (resultRoot() == nullptr || !IsAnyNodeChecked(*resultRoot())) {
         uiServices().messageBox(this, QStringLiteral("Select the files to recover"), QStringLiteral("Alert"));
         return;
     }
@@ -71,7 +71,7 @@ void CUndeleteDlg::OnRecover()
 
     BeginSaveProgress();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    lastRecovery = RecoverCheckedNodes(resultRoot);
+    lastRecovery = RecoverCheckedNodes(resultRoot());
     QApplication::restoreOverrideCursor();
 
     ClearAllMarks();
@@ -119,25 +119,25 @@ bool CUndeleteDlg::IsOnScannedDrive(const QString& folder) const
     return scanned && *scanned == *destinationDevice;
 }
 
-// The marks are cleared in the nodes (with their folders' counters) and both views repainted.
+// Every mark goes, in the nodes, their folders' counters and both views.
 void CUndeleteDlg::ClearAllMarks()
 {
-    if (resultRoot == nullptr)
+    FileNode* root = resultRoot();
+    if (root == nullptr)
         return;
-    SetSubtreeMarked(resultRoot, false);
-    // A folder marked on its own, with no marked file below it, keeps its mark through the above.
-    ForEachDescendant(resultRoot, [](FileNode* node) { node->marked = 0; });
-    resultRoot->marked = 0;
-    resultTree->viewport()->update();
-    resultList->viewport()->update();
+    // A folder marked on its own, with no marked file below it, is not cleared by its files.
+    root->marked = 0;
+    ForEachDescendant(root, [](FileNode* node) {
+        if (node->isFolder)
+            node->marked = 0;
+    });
+    resultViews->ClearAllMarks();
 }
 
 // The "Save" progress opens at the drive tree's corner (also while that is hidden), sized
 // against the main dialog's client area, created anew for each recovery.
 void CUndeleteDlg::BeginSaveProgress()
 {
-    if (saveProgress == nullptr)
-        saveProgress = new CSaveDataDlg(this);
     const QPoint corner = driveTree->mapToGlobal(QPoint(0, 0));
     saveProgress->Begin(corner.x(), corner.y(), client_->width(), client_->height(), QStringLiteral("Save"));
 }

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 
 #include <fstream>
+#include <functional>
 
 using namespace recovery_test;
 
@@ -55,14 +56,15 @@ class RecoverTest : public QObject {
     QString dest_;
 
     // NTFS / ?/docs/small.txt, NTFS / a/b/c/deep.txt, all marked.
-    void giveResult()
+    void giveResult(const std::function<void(FileNode*)>& more = {})
     {
         FileNode* root = makeResultRoot();
         addFile(root, {"?", "docs"}, "small.txt", kSmallRecord);
         addFile(root, {"NTFS", "a", "b", "c"}, "deep.txt", kDeepRecord);
+        if (more)
+            more(root);
         FinishTree(root);
-        delete window_->resultRoot;
-        window_->resultRoot = root;
+        window_->ShowResultTree(root);
         window_->scanMode = 0;
         window_->scanPartition.fsCode = fs_code::Ntfs;
         window_->ntfsDrive = openFixtureDrive();
@@ -96,7 +98,7 @@ private slots:
     {
         window_->OnRecover(); // no result yet
         giveResult();
-        SetSubtreeMarked(window_->resultRoot, false);
+        SetSubtreeMarked(window_->resultRoot(), false);
         window_->OnRecover();
         QCOMPARE(ui_->boxes.size(), 2);
         for (const auto& box : ui_->boxes) {
@@ -121,8 +123,8 @@ private slots:
         QCOMPARE(test_images::readFile((dest_ + "/a/b/c/deep.txt").toStdString()).size(), size_t(1500));
         QVERIFY(!QFileInfo::exists(dest_ + "/NTFS"));
         QCOMPARE(window_->lastRecovery.recovered, uint64_t(2));
-        QVERIFY(!anyMarked(window_->resultRoot));
-        QCOMPARE(window_->resultRoot->markedCount, uint64_t(0));
+        QVERIFY(!anyMarked(window_->resultRoot()));
+        QCOMPARE(window_->resultRoot()->markedCount, uint64_t(0));
         QCOMPARE(ui_->openedUrls, QList<QUrl>{QUrl::fromLocalFile(dest_)});
         QCOMPARE(DestinationFolder, dest_);
         // "Save", stepped once at its start and once per copied file, hidden at the end.
@@ -143,7 +145,7 @@ private slots:
         window_->OnRecover();
         QCOMPARE(ui_->browseStarts, (QStringList{QDir::currentPath(), dest_, dest_}));
         QCOMPARE(ui_->openedUrls.size(), 1);
-        QVERIFY(anyMarked(window_->resultRoot)); // the cancelled recovery left its marks
+        QVERIFY(anyMarked(window_->resultRoot())); // the cancelled recovery left its marks
     }
 
     void sameDriveWarningComparesDeviceIdentity()
@@ -174,12 +176,9 @@ private slots:
 
     void failuresEndInOneSummary()
     {
-        giveResult();
+        giveResult([](FileNode* root) { addFile(root, {"?", "docs"}, "second.txt", kSmallRecord); });
         // A plain file where the folder "docs" must go, so ?/docs/small.txt cannot be created.
         std::ofstream((dest_ + "/docs").toStdString()) << "in the way";
-        FileNode* extra = addFile(window_->resultRoot, {"?", "docs"}, "second.txt", kSmallRecord);
-        SetFileMarked(extra, false);
-        SetFileMarked(extra, true);
         window_->OnRecover();
         QCOMPARE(ui_->boxes.size(), 1);
         QCOMPARE(ui_->boxes.front().caption, QStringLiteral("Error in CreateFile"));
@@ -187,20 +186,20 @@ private slots:
         QVERIFY2(ui_->boxes.front().text.startsWith("2 of 3 marked files could not be recovered."),
                  qPrintable(ui_->boxes.front().text));
         QCOMPARE(window_->lastRecovery.recovered, uint64_t(1)); // the other folder went on
-        QVERIFY(!anyMarked(window_->resultRoot));
+        QVERIFY(!anyMarked(window_->resultRoot()));
         QCOMPARE(ui_->openedUrls.size(), 1);
     }
 
     void markedFolderWithoutFilesCopiesNothing()
     {
         giveResult();
-        SetSubtreeMarked(window_->resultRoot, false);
-        window_->resultRoot->children[0]->marked = 1;
+        SetSubtreeMarked(window_->resultRoot(), false);
+        window_->resultRoot()->children[0]->marked = 1;
         window_->OnRecover();
         QCOMPARE(ui_->browseTitles.size(), 1);
         QCOMPARE(window_->lastRecovery.recovered, uint64_t(0));
         QVERIFY(QDir(dest_).isEmpty());
-        QVERIFY(!anyMarked(window_->resultRoot));
+        QVERIFY(!anyMarked(window_->resultRoot()));
         QCOMPARE(ui_->openedUrls.size(), 1);
     }
 
