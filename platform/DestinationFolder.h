@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -69,11 +70,16 @@ public:
     const std::string& root() const { return root_; }
 
 private:
-    Result<int> openFolder(const std::vector<QString>& folders);
+    // Opens (making them as needed) the folders below the root; `relative` receives their path
+    // as written, "a/b/", numbered where a file of this recovery already holds the name.
+    Result<int> openFolder(const std::vector<QString>& folders, std::string& relative);
     void giveToInvokingUser(int fd) const;
 
     std::string root_;
     std::set<std::string> created_; // relative paths written in this recovery
+    // Folders of this recovery: the cleaned path asked for ("a/b/") -> the path used.
+    std::map<std::string, std::string> folders_;
+    std::set<std::string> madeFolders_; // the paths used, "a/b (2)/"
     uid_t ownerUid_ = static_cast<uid_t>(-1);
     gid_t ownerGid_ = static_cast<gid_t>(-1);
 };

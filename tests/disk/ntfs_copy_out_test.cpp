@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -277,6 +279,71 @@ TEST(NtfsCopyOutDftt, RecoversTheAnswerKey)
         SCOPED_TRACE(e.name);
         EXPECT_EQ(md5Of(readAt(destination, e.folders.mid(1), e.name)), e.md5);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The names as the volume holds them: the file's and, below the root folder, its folder's.
+QStringList namesOnDisk(CNTFSDrive& drive, uint64_t record, uint64_t parent)
+{
+    auto describe = [&](uint64_t number, bool folder) {
+        auto bytes = drive.ReadMftRecord(number);
+        NTFSFileInfo info;
+        EXPECT_TRUE(bytes && drive.GetFileInfo(uint32_t(number), *bytes, info, folder));
+        return info.fileName;
+    };
+    QStringList names{"NTFS"};
+    if (parent != 5)
+        names << describe(parent, true);
+    return names << describe(record, false);
+}
+
+// Deleted files named "..", ".", "a/b", "a\b", "CON" and 255 "é" on the volume itself, one of
+// them in a deleted folder named "..": all land inside the destination with their bytes.
+TEST(NtfsCopyOutHostile, NamesFromTheVolumeStayInsideTheDestination)
+{
+    const std::string image = test_images::fixture("hostile-ntfs.img");
+    QORVANE_REQUIRE_IMAGE(image, "hostile-ntfs.img (needs ntfs-3g-dev for ntfs_tool)");
+    auto drive = openDrive(image, kFixtureStartSector);
+    ASSERT_TRUE(drive);
+    auto root = newRoot();
+    std::map<std::string, std::string> originals; // content -> original path, contents differ
+    std::ifstream manifest(image + ".manifest");
+    QStringList seen;
+    for (std::string record, parent, original; std::getline(manifest, record, '\t') &&
+                                                std::getline(manifest, parent, '\t') && std::getline(manifest, original);) {
+        QStringList names = namesOnDisk(*drive, std::stoull(record), std::stoull(parent));
+        seen << names.mid(1).join('|');
+        const QString name = names.takeLast();
+        addFile(root.get(), names, name, std::stoull(record));
+        originals[test_images::readFile((fs::path(image).parent_path() / original).string())] = original;
+    }
+    ASSERT_EQ(originals.size(), 8u);
+    EXPECT_TRUE(seen.contains("..|..")) << seen.join(", ").toStdString();
+    EXPECT_TRUE(seen.contains("a/b"));
+
+    QTemporaryDir outer;
+    const std::string inner = outer.path().toStdString() + "/dest";
+    fs::create_directory(inner);
+    const RecoveryStats stats = recoverAll(*root, drive, inner);
+    EXPECT_EQ(stats.recovered, 8u);
+    EXPECT_EQ(stats.notRecovered(), 0u);
+    EXPECT_EQ(listTree(outer.path().toStdString()).size(), listTree(inner).size() + 1);
+    std::set<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(inner)) {
+        EXPECT_LE(entry.path().filename().string().size(), 255u);
+        if (entry.is_regular_file()) {
+            const std::string content = test_images::readFile(entry.path().string());
+            EXPECT_TRUE(originals.count(content)) << entry.path();
+            found.insert(content);
+        }
+    }
+    EXPECT_EQ(found.size(), 8u);
+    // The folder ".." comes after the file "..": it takes the next number.
+    for (const char* expected : {"_..", "_.", "a_b", "a_b (2)", "CON", "_.. (2)/_..", "_.. (2)/a_b"})
+        EXPECT_TRUE(fs::is_regular_file(fs::path(inner) / expected)) << expected;
 }
 
 } // namespace

@@ -94,6 +94,25 @@ TEST(DestinationFolder, SameNameInOneRecoveryGetsANumber)
     EXPECT_TRUE(paths[2].ends_with("docs/a (3).txt"));
 }
 
+// A file and a folder that clean to one name: whichever comes second takes a number, and every
+// later file of that folder follows it there.
+TEST(DestinationFolder, FileAndFolderOfOneNameBothLand)
+{
+    QTemporaryDir dir;
+    DestinationFolder dest(dir.path().toStdString());
+    auto relative = [&](const std::vector<QString>& folders, const QString& name) {
+        auto file = dest.createFile(folders, name, ExistingFile::Replace);
+        EXPECT_TRUE(file) << (file ? "" : file.error().describe());
+        return file ? file->relativePath() : std::string();
+    };
+    EXPECT_EQ(relative({}, ".."), "_..");
+    EXPECT_EQ(relative({".."}, "x"), "_.. (2)/x");
+    EXPECT_EQ(relative({".."}, "y"), "_.. (2)/y");
+    EXPECT_EQ(relative({"a/b"}, "z"), "a_b/z");
+    EXPECT_EQ(relative({}, "a\\b"), "a_b (2)");
+    EXPECT_EQ(relative({"a/b"}, "w"), "a_b/w");
+}
+
 TEST(DestinationFolder, ExistingFilesAreReplacedOrRefusedAcrossRecoveries)
 {
     QTemporaryDir dir;
