@@ -31,7 +31,7 @@ QString failureSummary(const RecoveryStats& stats)
     QString text = QStringLiteral("%1 of %2 marked files could not be recovered.")
                        .arg(stats.notRecovered())
                        .arg(stats.recovered + stats.notRecovered());
-    if (stats.skipped > 0)
+    if (stats.skipped > 0 && stats.failed > 0)
         text += QStringLiteral("\n%1 of them were not tried: a copy before them in the same folder failed.")
                     .arg(stats.skipped);
     if (const auto& first = stats.firstFailure) {
@@ -92,8 +92,15 @@ RecoveryStats CUndeleteDlg::RecoverCheckedNodes(FileNode* folder)
     platform::DestinationFolder destination(QDir(DestinationFolder).absolutePath().toStdString());
     const RecoverySource source{scanMode, scanPartition.fsCode, ntfsDrive, fatVolume};
     const auto plan = PlanRecovery(source, destination);
-    if (!plan)
-        return {}; // no reader of the last scan can copy these files
+    if (!plan) {
+        // Nothing can read these files back (the scan's reader is gone): say so rather than
+        // report an empty recovery as a success.
+        RecoveryStats none;
+        ForEachDescendant(folder, [&](FileNode* node) { none.skipped += (!node->isFolder && node->marked == 1) ? 1 : 0; });
+        if (none.skipped > 0)
+            none.firstFailure = CopyOutResult::failure(QStringLiteral("The scanned drive cannot be read any more."), {});
+        return none;
+    }
     return ::RecoverCheckedNodes(*folder, plan->copy, plan->rules, [this] { return StepSaveProgress(); });
 }
 

@@ -193,7 +193,7 @@ TEST_P(NtfsCopyOut, HostileNamesStayInsideTheDestination)
     EXPECT_TRUE(fs::exists(fs::path(inner) / "_.." / "x_.._.." / "a_b (2)")); // "a\\b" cleans to the same name
 }
 
-TEST_P(NtfsCopyOut, FailuresEndTheWalkOfTheirFolderWithThePartsMessages)
+TEST_P(NtfsCopyOut, FailuresEndTheWalkOfTheirFolderWithTheirMessages)
 {
     const uint64_t record = recordOf("small.txt");
     // A plain file where the folder "blocked" must go: that folder cannot be made.

@@ -190,6 +190,18 @@ private slots:
         QCOMPARE(ui_->openedUrls.size(), 1);
     }
 
+    void withoutTheScansReaderNothingIsReportedAsRecovered()
+    {
+        giveResult();
+        window_->ntfsDrive.reset();
+        window_->OnRecover();
+        QCOMPARE(ui_->boxes.size(), 1);
+        QVERIFY2(ui_->boxes.front().text.startsWith("2 of 2 marked files could not be recovered."),
+                 qPrintable(ui_->boxes.front().text));
+        QVERIFY(!anyMarked(window_->resultRoot()));
+        QCOMPARE(ui_->openedUrls.size(), 1);
+    }
+
     void markedFolderWithoutFilesCopiesNothing()
     {
         giveResult();
