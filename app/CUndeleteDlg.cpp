@@ -6,6 +6,8 @@
 #include "app/CProgressDialog.h"
 #include "app/CSaveDataDlg.h"
 #include "app/DialogUnits.h"
+#include "app/FindMarkEngine.h"
+#include "app/FindMarkSettings.h"
 #include "app/ResultViews.h"
 #include "disk/FileNode.h"
 
@@ -43,6 +45,8 @@ QFont templateFont() { return QFont(QStringLiteral("Tahoma"), 8); }
 CUndeleteDlg::CUndeleteDlg(QWidget* parent)
     : QDialog(parent)
 {
+    findSettings = std::make_unique<FindMarkSettings>();
+    findEngine = std::make_unique<FindMarkEngine>();
     registerPictures();
     setObjectName(QStringLiteral("CUndeleteDlg"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint

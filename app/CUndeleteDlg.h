@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <thread>
 
 class FileNode;
@@ -38,6 +39,8 @@ class ResultViews;
 class CImageDlg;
 class CPreviewDlg;
 class CNTFSDrive;
+class FindMarkEngine;
+struct FindOutcome;
 class FindMarkSettings;
 
 // True while a scan worker is recorded as running; read and written on the main thread only (the
@@ -107,6 +110,8 @@ public:
     void ShowResultTree(FileNode* root);
     // The found-file tree shown, null before the first scan.
     FileNode* resultRoot() const;
+    // Shows what a find run found or marked, and its messages.
+    void ApplyFindOutcome(const FindOutcome& outcome);
 
     void OnScanDiskCommand();
     void OnScanDisk();
@@ -156,14 +161,11 @@ public:
     CDirectoryTree* resultTree = nullptr;    // found folders with check boxes
     CListCtrlEx* resultList = nullptr;       // the selected folder's entries
     ResultViews* resultViews = nullptr;      // owns the found-file tree shown in both views
-    bool findRunning = false;
-    int findDirection = 0;
-    int findMatchCount = 0;
     int disksTab = -1;
     int resultTab = -1;
     QTabBar* tabBar = nullptr;
-    FileNode* findResumeNode = nullptr;
-    FindMarkSettings* findSettings = nullptr; // stand-in
+    std::unique_ptr<FindMarkSettings> findSettings; // the criteria, kept between finds
+    std::unique_ptr<FindMarkEngine> findEngine;     // its resume node is forgotten with each new tree
 
     int SplitPosition = 240;  // x of the left panes' right edge, client pixels; changed only by a drag
     bool SplitDragging = false;

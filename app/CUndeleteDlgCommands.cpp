@@ -3,6 +3,7 @@
 #include "app/CUndeleteDlg.h"
 #include "app/CDirectoryTree.h"
 #include "app/CListCtrlEx.h"
+#include "app/FindMarkEngine.h"
 #include "app/ResultViews.h"
 
 #include "disk/FileNode.h"
@@ -70,9 +71,6 @@ void CUndeleteDlg::OnExit() { done(QDialog::Rejected); }
 // help and language commands.
 void CUndeleteDlg::OnScanDisk() {}
 void CUndeleteDlg::OnRecover() {}
-void CUndeleteDlg::OnFind() {}
-void CUndeleteDlg::OnFindPrevious() {}
-void CUndeleteDlg::OnFindNext() {}
 void CUndeleteDlg::OnPreview() {}
 void CUndeleteDlg::OnFileTypes() {}
 void CUndeleteDlg::OnLanguage(int) {}
@@ -134,7 +132,7 @@ void CUndeleteDlg::SelectResultFolder(FileNode* folder) { resultViews->SelectNod
 
 void CUndeleteDlg::ShowResultTree(FileNode* root)
 {
-    findResumeNode = nullptr; // the node it pointed into is about to be freed
+    findEngine->ResultTreeReplaced(); // the node it remembers is about to be freed
     resultViews->ShowResultTree(root);
 }
 
