@@ -1,0 +1,187 @@
+// The main window's construction, creation of its controls and shutdown.
+#include "app/CUndeleteDlg.h"
+
+#include "app/DialogUnits.h"
+#include "disk/FileNode.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+bool ScanRunning = false;
+QString ScannedEntryText;
+
+const std::array<const char*, LanguageCount> LanguageNames = {
+    "English", "German", "Italian", "Russian", "Spanish", "French", "Japanese", "Portuguese", "Chinese", "Korean"};
+
+// The pictures live in the interface library, which is static: its resources must be registered
+// by name before the first use.
+static void registerPictures() { Q_INIT_RESOURCE(qorvane); }
+
+namespace {
+
+// The window's template: 530 by 361 dialog units in Tahoma 8, and the drive tree and details
+// panel at their template places (the pane layout moves them on the first size event).
+const QRect kDialogSize(0, 0, 530, 361);
+const QRect kDriveTreeTemplate(7, 65, 65, 263);
+const QRect kInfoPanelTemplate(259, 36, 210, 84);
+
+QFont templateFont() { return QFont(QStringLiteral("Tahoma"), 8); }
+
+} // namespace
+
+CUndeleteDlg::CUndeleteDlg(QWidget* parent)
+    : QDialog(parent)
+{
+    registerPictures();
+    setObjectName(QStringLiteral("CUndeleteDlg"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                   | Qt::WindowCloseButtonHint);
+    mainIcon.addFile(QStringLiteral(":/qorvane/qorvane-16.png"));
+    mainIcon.addFile(QStringLiteral(":/qorvane/qorvane-32.png"));
+    mainIcon.addFile(QStringLiteral(":/qorvane/qorvane-48.png"));
+    mainIcon.addFile(QStringLiteral(":/qorvane/qorvane-128.png"));
+}
+
+CUndeleteDlg::~CUndeleteDlg()
+{
+    // The worker uses the dialog's members until it ends: stop and join it before any goes.
+    OnDestroy();
+    // The views may still refer to the found-file tree; they go with the window first.
+    delete client_;
+    client_ = nullptr;
+    delete resultRoot;
+    ScanRunning = false; // no worker is left running
+}
+
+void CUndeleteDlg::CreateDialogWindow()
+{
+    if (created_)
+        return;
+    created_ = true;
+    setWindowTitle(QStringLiteral("Qorvane Recovery"));
+    setFont(templateFont());
+    const DialogBaseUnits base = dialogBaseUnits(font());
+    resize(dialogUnitsToPixels(kDialogSize, base).size());
+
+    // The menu bar sits above the client area, as a window menu does; the client area holds
+    // every control at the pixel places of the pane layout.
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    menuBar_ = new QMenuBar(this);
+    frame->setMenuBar(menuBar_);
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setMouseTracking(true);
+    client_->installEventFilter(this);
+    frame->addWidget(client_);
+
+    if (OnCreate() != 0)
+        return;
+    DoDataExchange();
+    OnInitDialog();
+}
+
+int CUndeleteDlg::DoModal()
+{
+    CreateDialogWindow();
+    return exec();
+}
+
+int CUndeleteDlg::OnCreate()
+{
+    tabBar = new QTabBar(client_);
+    tabBar->setObjectName(QStringLiteral("tabBar"));
+    tabBar->setProperty("controlId", IDC_TAB_BAR);
+
+    // Stand-in for the result tree: a plain tree view until the real one lands.
+    resultTree = new QTreeView(client_);
+    resultTree->setObjectName(QStringLiteral("resultTree"));
+    resultTree->setProperty("controlId", IDC_RESULT_TREE);
+    resultTree->setGeometry(0, 0, 100, 100);
+    resultTree->header()->hide();
+
+    // Stand-in for the result list: a plain view until the real one lands.
+    resultList = new QTreeView(client_);
+    resultList->setObjectName(QStringLiteral("resultList"));
+    resultList->setProperty("controlId", IDC_RESULT_LIST);
+    resultList->setGeometry(50, 0, 100, 100);
+    resultList->setRootIsDecorated(false);
+
+    for (QTreeView* view : {resultTree, resultList})
+        view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(resultTree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { OnRclickResultView(resultTree, pos); });
+    connect(resultList, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { OnRclickResultView(resultList, pos); });
+    connect(resultTree, &QAbstractItemView::clicked, this, [this] { OnClickDirTree(); });
+    connect(resultList, &QAbstractItemView::doubleClicked, this, [this] { OnDblclkFileList(); });
+
+    resultTree->hide();
+    resultList->hide();
+    return 0;
+}
+
+void CUndeleteDlg::DoDataExchange()
+{
+    const DialogBaseUnits base = dialogBaseUnits(font());
+
+    driveTree = new QTreeWidget(client_);
+    driveTree->setObjectName(QStringLiteral("driveTree"));
+    driveTree->setProperty("controlId", IDC_DRIVE_TREE);
+    driveTree->setGeometry(dialogUnitsToPixels(kDriveTreeTemplate, base));
+    driveTree->setHeaderHidden(true);
+    driveTree->setColumnCount(1);
+    driveTree->setRootIsDecorated(true);
+    driveTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    driveTree->setExpandsOnDoubleClick(false);
+    connect(driveTree, &QTreeWidget::itemDoubleClicked, this, [this] { OnDblclkDriveTree(); });
+    connect(driveTree, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { OnRclickDriveTree(pos); });
+    connect(driveTree, &QTreeWidget::currentItemChanged, this, [this] { OnSelchangedDriveTree(); });
+
+    infoPanel = new QTextEdit(client_);
+    infoPanel->setObjectName(QStringLiteral("infoPanel"));
+    infoPanel->setProperty("controlId", IDC_INFO_PANEL);
+    infoPanel->setGeometry(dialogUnitsToPixels(kInfoPanelTemplate, base));
+    infoPanel->setReadOnly(true);
+    infoPanel->setLineWrapMode(QTextEdit::NoWrap);
+}
+
+void CUndeleteDlg::StopScanWorker()
+{
+    if (!scanThread.joinable())
+        return;
+    scanControl.stop = true;
+    scanControl.abandon = true;
+    scanThread.join();
+}
+
+void CUndeleteDlg::OnDestroy()
+{
+    StopScanWorker();
+    ntfsHandle.reset();
+}
+
+void CUndeleteDlg::OnClose()
+{
+    done(QDialog::Rejected);
+    OnDestroy();
+}
+
+void CUndeleteDlg::closeEvent(QCloseEvent* event)
+{
+    OnClose();
+    event->accept();
+}
+
+// Escape reaches the dialog as a reject: it does nothing, so Escape never closes the window.
+void CUndeleteDlg::reject() { OnCancel(); }
+
+void CUndeleteDlg::OnCancel() {}

@@ -1,0 +1,208 @@
+// The main window: drive tree and details panel on the "Disks" tab, result tree and list on the
+// "Result" tab, toolbar, menus and status bar. It owns the state that scans and commands share.
+#pragma once
+
+#include "app/CommandIds.h"
+#include "disk/DriveEnumerator.h"
+#include "disk/PartitionRecord.h"
+#include "disk/ScanControl.h"
+#include "platform/Device.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QString>
+
+#include <array>
+#include <thread>
+
+class FileNode;
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTabBar;
+class QTextEdit;
+class QToolBar;
+class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Stand-ins: these members become the real classes when the progress dialogs, previews, NTFS
+// reader and find criteria land. Until then they stay null.
+class CProgressDialog;
+class CSaveDataDlg;
+class CImageDlg;
+class CPreviewDlg;
+class CNTFSDrive;
+class FindMarkSettings;
+
+// True while a scan worker is recorded as running; read and written on the main thread only (the
+// worker's end sequence clears it from a queued call, as its very last step).
+extern bool ScanRunning;
+// The text of the drive-tree entry that the last scan worked on.
+extern QString ScannedEntryText;
+
+// The five toolbar states; each applies the whole row: texts, button styles, command flags.
+enum class ToolbarRow { StartUp, DisksTab, ResultTab, ScanStart, ScanEnd };
+
+// Positions in `commandEnabled`.
+enum CommandFlag {
+    FlagRecover, FlagPreview, FlagUnused, FlagFileTypes, FlagScanDisk, FlagFind, FlagPrevious, FlagNext,
+    CommandFlagCount
+};
+
+// Positions in `languageChecked`, with the names the stored choice uses.
+inline constexpr int LanguageCount = 10;
+extern const std::array<const char*, LanguageCount> LanguageNames;
+
+// Toolbar buttons in order: Scan Disk, Recover, Find, Previous, Next, Preview, About.
+inline constexpr int ToolbarButtonCount = 7;
+
+class CUndeleteDlg : public QDialog, public DriveSink {
+    Q_OBJECT
+
+public:
+    explicit CUndeleteDlg(QWidget* parent = nullptr);
+    ~CUndeleteDlg() override;
+
+    // Creates the controls and runs the initialisation, once; DoModal calls it first.
+    void CreateDialogWindow();
+    int DoModal();
+
+    // Drive enumeration: one entry under "My computer" per partition, volume or optical drive.
+    void InsertPartitionItem(const QString& text, const PartitionRecord& record) override;
+    void SelectFirstItem() override;
+    void ExpandRoot() override;
+    // The record of the selected drive-tree entry; null for the root or no selection.
+    const PartitionRecord* SelectedPartition() const;
+
+    // Pane layout and the tab bar's place.
+    void LayoutPanes();
+    void PlaceTabControl();
+
+    // Applies one toolbar row and the command flags that follow it.
+    void ApplyToolbarRow(ToolbarRow row);
+    // Selects a tab from the program: no notification, the panes stay as they are.
+    void SelectTab(int tab);
+    // Sets one of the status bar's three panes.
+    void SetStatusPane(int pane, const QString& text);
+
+    // Commands. A menu or accelerator command runs only when its flag allows it; a toolbar button
+    // or a context-menu choice runs its handler directly.
+    bool IsCommandEnabled(int id) const;
+    void RouteMenuCommand(int id);
+    void DispatchCommand(int id);
+    // Sets the menus' enabled states and check marks from the flags.
+    void UpdateCommandUi(QMenu* menu);
+
+    // Stops a running scan worker and waits for it; nothing of the dialog is used by it afterwards.
+    void StopScanWorker();
+
+    void OnScanDiskCommand();
+    void OnScanDisk();
+    void OnExit();
+    void OnRecover();
+    void OnFind();
+    void OnFindPrevious();
+    void OnFindNext();
+    void OnPreview();
+    void OnAbout();
+    void OnFileTypes();
+    void OnShowHelp();
+    void OnLanguage(int id);
+    void OnSwitchPage(int tab);
+    void OnOK();
+    void OnCancel();
+    void OnClose();
+    void OnDestroy();
+
+    QToolBar* toolBarWidget() const { return toolBar; }
+    QAction* toolbarButton(int index) const { return toolbarActions_[index]; }
+    QMenuBar* menuBarWidget() const { return menuBar_; }
+    QWidget* clientArea() const { return client_; }
+    QLabel* statusPane(int pane) const { return statusPanes_[pane]; }
+
+    // The state below is shared with the scan workers' end sequences and the later commands.
+    PartitionRecord scanPartition;
+    int scanMode = 0;
+    CProgressDialog* scanProgress = nullptr; // stand-in, see above
+    CSaveDataDlg* saveProgress = nullptr;    // stand-in
+    QIcon mainIcon;
+    QTreeWidgetItem* computerItem = nullptr;
+    QTreeWidgetItem* lastPartitionItem = nullptr;
+    CNTFSDrive* ntfsDrive = nullptr;         // stand-in
+    platform::DevicePtr ntfsHandle;          // the device the last NTFS scan opened; empty when none
+    std::thread scanThread;                  // the last scan worker; joined before the dialog goes
+    ScanControl scanControl;                 // shared with the worker; its `stop` is the stop flag
+    QTreeWidget* driveTree = nullptr;
+    QTextEdit* infoPanel = nullptr;
+    CImageDlg* imagePreview = nullptr;       // stand-in
+    CPreviewDlg* textPreview = nullptr;      // stand-in
+    QMenu* mainMenu = nullptr;               // menu 133; its pop-ups are shown in the menu bar
+    std::array<bool, CommandFlagCount> commandEnabled{};
+    std::array<bool, LanguageCount> languageChecked{};
+    QToolBar* toolBar = nullptr;
+    QStatusBar* statusBar = nullptr;
+    QTreeView* resultTree = nullptr;         // stand-in for the result tree
+    QTreeView* resultList = nullptr;         // stand-in for the result list
+    FileNode* resultRoot = nullptr;          // owned; replaced by each scan's end
+    bool findRunning = false;
+    int findDirection = 0;
+    int findMatchCount = 0;
+    int disksTab = -1;
+    int resultTab = -1;
+    QTabBar* tabBar = nullptr;
+    FileNode* findResumeNode = nullptr;
+    FindMarkSettings* findSettings = nullptr; // stand-in
+
+    int SplitPosition = 240;  // x of the left panes' right edge, client pixels; changed only by a drag
+    bool SplitDragging = false;
+
+signals:
+    // Every command that reaches its handler, after the enable test and the scan guard.
+    void commandDispatched(int id);
+
+protected:
+    // Shows a context menu at a screen position and returns the chosen action, null for none.
+    virtual QAction* TrackPopupMenu(QMenu* menu, const QPoint& globalPos);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    int OnCreate();
+    void DoDataExchange();
+    bool OnInitDialog();
+    void SetUpTabs();
+    void CreateToolBar();
+    void ReadLanguageCheckMarks();
+    void FillDriveTree();
+    void LoadMainMenu();
+    void CreateStatusBar();
+
+    QMenu* LoadMenu(int menuId, QWidget* parent);
+    void ApplyToolbarTexts();
+
+    void OnSize();
+    void OnLButtonDown(const QPoint& point);
+    void OnMouseMove(const QPoint& point);
+    void OnLButtonUp();
+    bool InSplitterZone(int x) const;
+
+    void OnDblclkDriveTree();
+    void OnRclickDriveTree(const QPoint& pos);
+    void OnRclickResultView(QWidget* view, const QPoint& pos);
+    void OnDblclkFileList();
+    void OnClickDirTree();
+    void OnSelchangedDriveTree();
+    FileNode* FileNodeOfListRow(int row) const;
+    void SelectResultFolder(FileNode* folder);
+
+    bool created_ = false;
+    QWidget* client_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    std::array<QAction*, ToolbarButtonCount> toolbarActions_{};
+    std::array<QLabel*, 3> statusPanes_{};
+};

@@ -1,0 +1,137 @@
+// The main window's commands: the enable test, the dispatcher, the tabs, the keys Enter and
+// Escape, and the handlers that later features fill.
+#include "app/CUndeleteDlg.h"
+
+#include "disk/FileNode.h"
+
+#include <QKeyEvent>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+bool CUndeleteDlg::IsCommandEnabled(int id) const
+{
+    switch (id) {
+    case ID_RECOVER: return commandEnabled[FlagRecover];
+    case ID_PREVIEW: return commandEnabled[FlagPreview];
+    case ID_FILE_TYPES: return commandEnabled[FlagFileTypes];
+    case ID_SCAN_DISK: return commandEnabled[FlagScanDisk];
+    case ID_FIND: return commandEnabled[FlagFind];
+    case ID_FIND_PREVIOUS: return commandEnabled[FlagPrevious];
+    case ID_FIND_NEXT: return commandEnabled[FlagNext];
+    default: return true; // every other command has a handler and no flag
+    }
+}
+
+void CUndeleteDlg::RouteMenuCommand(int id)
+{
+    if (IsCommandEnabled(id))
+        DispatchCommand(id); // a disabled command is dropped without a word
+}
+
+void CUndeleteDlg::DispatchCommand(int id)
+{
+    // These walk the found-file tree or read the scanned device, which the running scan is about
+    // to replace: they wait for its end, whatever the flags say.
+    const bool needsResult =
+        id == ID_RECOVER || id == ID_FIND || id == ID_FIND_PREVIOUS || id == ID_FIND_NEXT || id == ID_PREVIEW;
+    if (ScanRunning && needsResult)
+        return;
+    emit commandDispatched(id);
+    switch (id) {
+    case ID_SCAN_DISK: OnScanDiskCommand(); break;
+    case ID_EXIT: OnExit(); break;
+    case ID_RECOVER: OnRecover(); break;
+    case ID_FIND: OnFind(); break;
+    case ID_FIND_PREVIOUS: OnFindPrevious(); break;
+    case ID_FIND_NEXT: OnFindNext(); break;
+    case ID_PREVIEW: OnPreview(); break;
+    case ID_ABOUT: OnAbout(); break;
+    case ID_FILE_TYPES: OnFileTypes(); break;
+    case ID_HELP_CONTENTS: OnShowHelp(); break;
+    case ID_LANGUAGE_ENGLISH: case ID_LANGUAGE_GERMAN: case ID_LANGUAGE_ITALIAN: case ID_LANGUAGE_RUSSIAN:
+    case ID_LANGUAGE_SPANISH: case ID_LANGUAGE_FRENCH: case ID_LANGUAGE_JAPANESE: case ID_LANGUAGE_PORTUGUESE:
+    case ID_LANGUAGE_CHINESE: case ID_LANGUAGE_KOREAN: OnLanguage(id); break;
+    default: break;
+    }
+}
+
+void CUndeleteDlg::OnScanDiskCommand() { OnScanDisk(); }
+
+void CUndeleteDlg::OnExit() { done(QDialog::Rejected); }
+
+// Filled by the features that own them: the scan, recovery, find, preview, file-types, about,
+// help and language commands.
+void CUndeleteDlg::OnScanDisk() {}
+void CUndeleteDlg::OnRecover() {}
+void CUndeleteDlg::OnFind() {}
+void CUndeleteDlg::OnFindPrevious() {}
+void CUndeleteDlg::OnFindNext() {}
+void CUndeleteDlg::OnPreview() {}
+void CUndeleteDlg::OnAbout() {}
+void CUndeleteDlg::OnFileTypes() {}
+void CUndeleteDlg::OnShowHelp() {}
+void CUndeleteDlg::OnLanguage(int) {}
+
+// The user chose a tab: show its panes and apply its toolbar row.
+void CUndeleteDlg::OnSwitchPage(int tab)
+{
+    ApplyToolbarTexts();
+    if (tab != disksTab && tab != resultTab)
+        return;
+    const bool disks = tab == disksTab;
+    driveTree->setVisible(disks);
+    infoPanel->setVisible(disks);
+    resultTree->setVisible(!disks);
+    resultList->setVisible(!disks);
+    ApplyToolbarRow(disks ? ToolbarRow::DisksTab : ToolbarRow::ResultTab);
+    LayoutPanes();
+    tabBar->update();
+}
+
+void CUndeleteDlg::SelectTab(int tab)
+{
+    const QSignalBlocker quiet(tabBar);
+    tabBar->setCurrentIndex(tab);
+}
+
+void CUndeleteDlg::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        OnOK();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event); // Escape arrives at reject(), which does nothing
+}
+
+// Enter previews the selected file.
+void CUndeleteDlg::OnOK() { DispatchCommand(ID_PREVIEW); }
+
+void CUndeleteDlg::OnClickDirTree() {}
+
+// A double click on a list row opens a folder in the result tree, or previews a file.
+void CUndeleteDlg::OnDblclkFileList()
+{
+    const QModelIndexList rows = resultList->selectionModel() != nullptr
+                                     ? resultList->selectionModel()->selectedRows()
+                                     : QModelIndexList();
+    if (rows.isEmpty())
+        return;
+    int first = rows.front().row();
+    for (const QModelIndex& index : rows)
+        first = std::min(first, index.row());
+    FileNode* node = FileNodeOfListRow(first);
+    if (node != nullptr && node->isFolder)
+        SelectResultFolder(node);
+    else
+        DispatchCommand(ID_PREVIEW);
+}
+
+// Stand-ins until the result list and tree land: the list has no nodes behind its rows yet.
+FileNode* CUndeleteDlg::FileNodeOfListRow(int) const { return nullptr; }
+void CUndeleteDlg::SelectResultFolder(FileNode*) {}

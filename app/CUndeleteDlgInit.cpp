@@ -1,0 +1,96 @@
+// The main window's initialisation: tabs, flags, toolbar, language check marks, drive tree, menu
+// bar and status bar, in the order the window is built.
+#include "app/CUndeleteDlg.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabBar>
+
+namespace {
+
+constexpr int kStatusCountWidth = 170;
+
+} // namespace
+
+bool CUndeleteDlg::OnInitDialog()
+{
+    PlaceTabControl();
+    SetUpTabs();
+    scanMode = 0;
+    commandEnabled = {false, false, false, true, true, false, false, false};
+    languageChecked.fill(false);
+    CreateToolBar();
+    ApplyToolbarRow(ToolbarRow::StartUp);
+    ReadLanguageCheckMarks();
+    // The About command lives in the Help menu: Linux desktops give a program no system menu.
+    setWindowIcon(mainIcon);
+    ntfsHandle.reset();
+    FillDriveTree();
+    scanControl.stop = true;
+    LoadMainMenu();
+    CreateStatusBar();
+    // The signature table is built here once the signature scanner is part of the program.
+    OnSize();
+    return true;
+}
+
+void CUndeleteDlg::SetUpTabs()
+{
+    // Tab names stay English, whatever the interface language.
+    disksTab = tabBar->addTab(QStringLiteral("Disks"));
+    resultTab = tabBar->addTab(QStringLiteral("Result"));
+    tabBar->setDrawBase(false);
+    tabBar->setExpanding(false);
+    tabBar->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    // Only the user's choice notifies (SelectTab blocks the signal), also a click on the tab that
+    // is already chosen. The mouse alone chooses: the tab bar takes no keyboard focus.
+    tabBar->setFocusPolicy(Qt::NoFocus);
+    connect(tabBar, &QTabBar::currentChanged, this, &CUndeleteDlg::OnSwitchPage);
+    connect(tabBar, &QTabBar::tabBarClicked, this, [this](int tab) {
+        if (tab == tabBar->currentIndex())
+            OnSwitchPage(tab);
+    });
+}
+
+void CUndeleteDlg::ReadLanguageCheckMarks()
+{
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Qorvane Recovery"),
+                             QStringLiteral("Qorvane Recovery"));
+    const QVariant stored = settings.value(QStringLiteral("language"));
+    if (!stored.isValid())
+        return;
+    const QString name = stored.toString();
+    for (int i = 0; i < LanguageCount; ++i)
+        languageChecked[i] = name == QLatin1String(LanguageNames[i]); // whole and case-sensitive
+}
+
+void CUndeleteDlg::CreateStatusBar()
+{
+    statusBar = new QStatusBar(client_);
+    statusBar->setObjectName(QStringLiteral("statusBar"));
+    statusBar->setProperty("controlId", AFX_IDW_STATUS_BAR);
+    statusBar->setSizeGripEnabled(false);
+    for (int pane = 0; pane < 3; ++pane) {
+        auto* label = new QLabel(statusBar);
+        label->setObjectName(QStringLiteral("statusPane%1").arg(pane));
+        label->setProperty("controlId", pane == 0 ? ID_INDICATOR_STRETCH : ID_INDICATOR_COUNT);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        statusPanes_[pane] = label;
+        if (pane == 0) {
+            statusBar->addWidget(label, 1);
+        } else {
+            label->setFixedWidth(kStatusCountWidth);
+            statusBar->addPermanentWidget(label);
+        }
+    }
+    statusBar->show();
+}
+
+void CUndeleteDlg::SetStatusPane(int pane, const QString& text)
+{
+    if (pane >= 0 && pane < 3 && statusPanes_[pane] != nullptr)
+        statusPanes_[pane]->setText(text);
+}

@@ -1,0 +1,153 @@
+// The main window's pane layout: fixed bands for toolbar, panes and status bar, the tab bar over
+// the toolbar's lower part, and the vertical splitter between the left and right panes.
+#include "app/CUndeleteDlg.h"
+
+#include "app/DialogUnits.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPanesTop = 84;         // the toolbar band ends here
+constexpr int kStatusHeight = 18;
+constexpr int kSplitterWidth = 4;     // the strip between the left and right panes
+constexpr int kSplitLeftLimit = 113;
+constexpr int kSplitMargin = 65;      // a split stays this far from both limits
+const QRect kTabPlaceholder(7, 29, 223, 13); // dialog units; the tab bar takes its vertical place
+
+struct PaneRects {
+    QRect left;
+    QRect right;
+    QRect toolbar;
+    QRect status;
+};
+
+// Widths and heights below zero (a window smaller than the bands) count as zero.
+PaneRects paneRects(const QSize& client, int split)
+{
+    const int paneHeight = std::max(0, client.height() - kPanesTop - kStatusHeight);
+    return {QRect(0, kPanesTop, std::max(0, split), paneHeight),
+            QRect(split + kSplitterWidth, kPanesTop, std::max(0, client.width() - split - kSplitterWidth), paneHeight),
+            QRect(0, 0, client.width(), kPanesTop),
+            QRect(0, client.height() - kStatusHeight, client.width(), kStatusHeight)};
+}
+
+void place(QWidget* widget, const QRect& rect)
+{
+    if (widget == nullptr)
+        return; // not created yet
+    widget->setGeometry(rect);
+    widget->update();
+}
+
+} // namespace
+
+void CUndeleteDlg::OnSize()
+{
+    if (client_ == nullptr)
+        return;
+    const PaneRects r = paneRects(client_->size(), SplitPosition);
+    place(statusBar, r.status);
+    place(driveTree, r.left);
+    place(toolBar, r.toolbar);
+    place(resultTree, r.left);
+    place(resultList, r.right);
+    place(infoPanel, r.right);
+    // The tab bar follows the window's width, as it does on every repaint.
+    PlaceTabControl();
+}
+
+void CUndeleteDlg::LayoutPanes()
+{
+    if (client_ == nullptr)
+        return;
+    const PaneRects r = paneRects(client_->size(), SplitPosition);
+    place(resultTree, r.left);
+    place(driveTree, r.left);
+    place(resultList, r.right);
+    place(infoPanel, r.right);
+    place(toolBar, r.toolbar);
+}
+
+void CUndeleteDlg::PlaceTabControl()
+{
+    if (tabBar == nullptr || client_ == nullptr)
+        return;
+    const QRect placeholder = dialogUnitsToPixels(kTabPlaceholder, dialogBaseUnits(font()));
+    const int top = placeholder.top() + 1;
+    const int bottom = placeholder.top() + placeholder.height() + 16;
+    const int left = 1;
+    const int right = std::max(placeholder.left(), client_->width());
+    tabBar->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
+    tabBar->raise();
+}
+
+// The strip's hit zone runs from one pixel inside the left panes to one pixel inside the right
+// ones; the hidden panes share the visible ones' rectangles.
+bool CUndeleteDlg::InSplitterZone(int x) const
+{
+    const int leftEdge = resultTree->x() + resultTree->width();
+    const int rightEdge = resultList->x();
+    return x >= leftEdge - 1 && x <= rightEdge + 1;
+}
+
+void CUndeleteDlg::OnLButtonDown(const QPoint& point)
+{
+    if (!InSplitterZone(point.x()))
+        return;
+    SplitDragging = true;
+    client_->setCursor(Qt::SizeHorCursor);
+}
+
+void CUndeleteDlg::OnMouseMove(const QPoint& point)
+{
+    if (SplitDragging && kSplitLeftLimit + kSplitMargin < point.x() && point.x() < client_->width() - kSplitMargin)
+        SplitPosition = point.x();
+    if (InSplitterZone(point.x()))
+        client_->setCursor(Qt::SizeHorCursor);
+    else if (!SplitDragging)
+        client_->unsetCursor();
+    if (SplitDragging)
+        LayoutPanes();
+}
+
+void CUndeleteDlg::OnLButtonUp()
+{
+    SplitDragging = false;
+}
+
+// The client area's own events: size and the splitter's mouse. The client only receives the mouse
+// where no control covers it (the strip), and keeps it from a press to the release.
+bool CUndeleteDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != client_ || !created_ || resultTree == nullptr)
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Resize:
+        OnSize();
+        break;
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            OnLButtonDown(static_cast<QMouseEvent*>(event)->position().toPoint());
+        break;
+    case QEvent::MouseMove:
+        OnMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+        break;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            OnLButtonUp();
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}

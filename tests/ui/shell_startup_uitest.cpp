@@ -1,0 +1,249 @@
+// Start-up of the main window: the drive tree from the disk catalogue, the start-up failures, the
+// stored language's check mark and the translated menu bar.
+#include "ShellTestSupport.h"
+
+#include "app/CUndeleteApp.h"
+#include "app/Translate.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+class ShellStartupTest : public QObject {
+    Q_OBJECT
+
+    TestSettings settings_;
+
+    static QStringList entryTexts(const CUndeleteDlg& window)
+    {
+        QStringList texts;
+        for (int i = 0; i < window.computerItem->childCount(); ++i)
+            texts.append(window.computerItem->child(i)->text(0));
+        return texts;
+    }
+
+private slots:
+    void init() { TestSettings::clearLanguage(); }
+
+    void twoImagesListTheirEntriesUnderTheRoot()
+    {
+        if (!useDiskImages({"layout.img", "wholefat.img"}))
+            QSKIP("fixture images are not built");
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+
+        QCOMPARE(ui.boxes.size(), 0);
+        QCOMPARE(window->driveTree->topLevelItemCount(), 1);
+        QCOMPARE(window->computerItem->text(0), Translate("My computer"));
+        // Primaries in table order (the one after the extended entry included), then the logical
+        // partitions of the chain without the unknown type, then the whole-disk volume.
+        QCOMPARE(entryTexts(*window),
+                 (QStringList{"NTFS", "FAT16", "FAT32", "FAT12", "FAT32", "EXT", "FAT16"}));
+        QVERIFY(window->computerItem->isExpanded());
+        QCOMPARE(window->driveTree->currentItem(), window->computerItem->child(0));
+
+        const PartitionRecord* first = window->SelectedPartition();
+        QVERIFY(first != nullptr);
+        QCOMPARE(first->devicePath, test_images::fixture("layout.img"));
+        QCOMPARE(first->startSector, uint64_t{2048});
+        window->driveTree->setCurrentItem(window->computerItem->child(6));
+        QVERIFY(window->SelectedPartition()->wholeDisk);
+        QCOMPARE(window->SelectedPartition()->devicePath, test_images::fixture("wholefat.img"));
+        window->driveTree->setCurrentItem(window->computerItem);
+        QVERIFY(window->SelectedPartition() == nullptr);
+    }
+
+    void startsOnTheDisksTabWithEmptyStatusPanes()
+    {
+        if (!useDiskImages({"wholefat.img"}))
+            QSKIP("fixture images are not built");
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+
+        QCOMPARE(window->windowTitle(), QString("Qorvane Recovery"));
+        QVERIFY(!window->windowIcon().isNull());
+        QCOMPARE(window->tabBar->count(), 2);
+        QCOMPARE(window->tabBar->tabText(window->disksTab), QString("Disks"));
+        QCOMPARE(window->tabBar->tabText(window->resultTab), QString("Result"));
+        QCOMPARE(window->tabBar->currentIndex(), window->disksTab);
+        QVERIFY(window->driveTree->isVisible());
+        QVERIFY(window->infoPanel->isVisible());
+        QVERIFY(window->infoPanel->isReadOnly());
+        QVERIFY(!window->resultTree->isVisible());
+        QVERIFY(!window->resultList->isVisible());
+        QCOMPARE(window->scanMode, 0);
+        QVERIFY(window->scanControl.stop);
+        QVERIFY(!window->ntfsHandle);
+        QVERIFY(window->resultRoot == nullptr);
+        for (int pane = 0; pane < 3; ++pane)
+            QCOMPARE(window->statusPane(pane)->text(), QString());
+        QCOMPARE(window->statusPane(1)->width(), 170);
+        QCOMPARE(window->statusPane(2)->width(), 170);
+        QVERIFY(window->statusPane(0)->width() > 170); // pane 0 takes the free width
+    }
+
+    void missingDiskZeroShowsTheHostTextAndAnEmptyTree()
+    {
+        useDiskImages({"/nonexistent-qorvane-folder/disk0.img"});
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].caption, QString("Error in ScanLogicalDrives"));
+        QCOMPARE(ui.boxes[0].text, QString::fromLocal8Bit(strerror(ENOENT)));
+        QCOMPARE(ui.boxes[0].icon, UiServices::Critical);
+        QCOMPARE(ui.boxes[0].buttons, UiServices::Ok);
+        QCOMPARE(window->computerItem->childCount(), 0);
+        QVERIFY(window->isVisible()); // start-up goes on
+        QVERIFY(window->menuBarWidget()->actions().size() == 3);
+    }
+
+    void deniedDiskZeroShowsTheAdministratorMessage()
+    {
+        if (geteuid() == 0)
+            QSKIP("root reads every file: access cannot be denied");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("denied.img");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\0'));
+        file.close();
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        useDiskImages({path});
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].caption, QString());
+        QVERIFY(ui.boxes[0].text.startsWith(
+            "You do not have Administration privileges on this computer to start this program.\n"
+            "\t\t\t\t\t\t\t\t\t  After start"));
+        QCOMPARE(ui.boxes[0].icon, UiServices::Warning);
+        QCOMPARE(window->computerItem->childCount(), 0);
+    }
+
+    void aShortExtendedRecordKeepsTheEarlierEntries()
+    {
+        if (!useDiskImages({"shortebr.img"}))
+            QSKIP("fixture images are not built");
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].caption, QString("Error in ScanLogicalDrives"));
+        QCOMPARE(entryTexts(*window), QStringList{"FAT16"});
+        QCOMPARE(window->driveTree->currentItem(), window->computerItem->child(0));
+    }
+
+    // The application object runs the window until it closes, with Ctrl+F while it runs only.
+    void applicationRunsTheWindowUntilItCloses()
+    {
+        useDiskImages({"/nonexistent-qorvane-folder/disk0.img"});
+        RecordingUiServices ui;
+        CUndeleteApp app;
+        bool sawWindow = false;
+        QTimer::singleShot(0, [&] {
+            sawWindow = app.m_pMainWnd != nullptr && app.m_pMainWnd->isVisible() && app.acceleratorTable.size() == 1;
+            app.m_pMainWnd->OnExit();
+        });
+        QVERIFY(!app.InitInstance());
+        QVERIFY(sawWindow);
+        QVERIFY(app.m_pMainWnd == nullptr);
+        QCOMPARE(ui.boxes.size(), 1); // the missing disk's box, shown through the seam
+    }
+
+    void storedLanguageGetsTheCheckMark_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("checkedId"); // 0: no item is checked
+        QTest::newRow("nothing stored") << QString() << 0;
+        QTest::newRow("English") << "English" << ID_LANGUAGE_ENGLISH;
+        QTest::newRow("German") << "German" << ID_LANGUAGE_GERMAN;
+        QTest::newRow("Korean") << "Korean" << ID_LANGUAGE_KOREAN;
+        QTest::newRow("Portuguese") << "Portuguese" << ID_LANGUAGE_PORTUGUESE;
+        QTest::newRow("letter case differs") << "german" << 0;
+        QTest::newRow("menu text, not the stored name") << "Deutsch" << 0;
+        QTest::newRow("trailing space") << "Chinese " << 0;
+    }
+
+    void storedLanguageGetsTheCheckMark()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, checkedId);
+        if (!stored.isNull())
+            TestSettings::storeLanguage(stored);
+        useDiskImages({"/nonexistent-qorvane-folder/disk0.img"});
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+
+        const int languageIds[] = {ID_LANGUAGE_ENGLISH, ID_LANGUAGE_CHINESE, ID_LANGUAGE_GERMAN,
+                                   ID_LANGUAGE_SPANISH, ID_LANGUAGE_ITALIAN, ID_LANGUAGE_FRENCH,
+                                   ID_LANGUAGE_JAPANESE, ID_LANGUAGE_KOREAN, ID_LANGUAGE_PORTUGUESE,
+                                   ID_LANGUAGE_RUSSIAN};
+        for (int id : languageIds) {
+            QAction* action = menuAction(window->mainMenu, id);
+            QVERIFY(action != nullptr);
+            QCOMPARE(action->isChecked(), id == checkedId);
+            QVERIFY(action->isEnabled());
+        }
+    }
+
+    // The menu bar as loaded: every item in order with its command, each text passed through
+    // the translation when the menu was loaded, here with German as the stored choice.
+    void menuBarIsTranslatedInTheStoredLanguage()
+    {
+        TestSettings::storeLanguage("German");
+        useDiskImages({"/nonexistent-qorvane-folder/disk0.img"});
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+
+        struct Item {
+            const char* path; // pop-up titles and the item's English text, joined by '>'
+            int id;           // 0: separator, -1: pop-up
+        };
+        const Item expected[] = {
+            {"File", -1}, {"File>Scan Disk ...", ID_SCAN_DISK}, {"File>", 0}, {"File>Exit", ID_EXIT},
+            {"View", -1}, {"View>Language", -1},
+            {"View>Language>English", ID_LANGUAGE_ENGLISH}, {"View>Language>Chinese", ID_LANGUAGE_CHINESE},
+            {"View>Language>Deutsch", ID_LANGUAGE_GERMAN}, {"View>Language>Espanol", ID_LANGUAGE_SPANISH},
+            {"View>Language>Italian", ID_LANGUAGE_ITALIAN}, {"View>Language>Francais", ID_LANGUAGE_FRENCH},
+            {"View>Language>Japanese", ID_LANGUAGE_JAPANESE}, {"View>Language>Korean", ID_LANGUAGE_KOREAN},
+            {"View>Language>Portuguese", ID_LANGUAGE_PORTUGUESE}, {"View>Language>Russian", ID_LANGUAGE_RUSSIAN},
+            {"View>Find...\tCtrl+F", ID_FIND}, {"View>Prevoius", ID_FIND_PREVIOUS}, {"View>Next", ID_FIND_NEXT},
+            {"Help", -1}, {"Help>Help ... \t F1", ID_HELP_CONTENTS}, {"Help>About Qorvane Recovery", ID_ABOUT},
+        };
+        QStringList actual;
+        const std::function<void(QList<QAction*>, QStringList)> walk = [&](QList<QAction*> actions,
+                                                                          QStringList path) {
+            for (QAction* action : actions) {
+                QStringList here = path;
+                here.append(action->isSeparator() ? QString() : action->text());
+                const int id = action->menu() != nullptr ? -1 : action->isSeparator() ? 0 : action->data().toInt();
+                actual.append(here.join('>') + QString("#%1").arg(id));
+                if (action->menu() != nullptr)
+                    walk(action->menu()->actions(), here);
+            }
+        };
+        walk(window->menuBarWidget()->actions(), {});
+
+        QStringList wanted;
+        for (const Item& item : expected) {
+            QStringList translated;
+            for (const QString& part : QString::fromUtf8(item.path).split('>'))
+                translated.append(part.isEmpty() ? QString() : Translate(part));
+            wanted.append(translated.join('>') + QString("#%1").arg(item.id));
+        }
+        QCOMPARE(actual, wanted);
+        QVERIFY(menuAction(window->mainMenu, ID_LANGUAGE_GERMAN)->isChecked());
+    }
+};
+
+QTEST_MAIN(ShellStartupTest)
+#include "shell_startup_uitest.moc"
