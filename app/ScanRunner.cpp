@@ -6,7 +6,8 @@
 #include <exception>
 #include <utility>
 
-ScanRunner::ScanRunner(QObject* parent) : QObject(parent)
+ScanRunner::ScanRunner(ScanControl* control, QObject* parent)
+    : QObject(parent), control_(control != nullptr ? *control : ownControl_)
 {
     control_.onStep = [this] { postStep(); };
     control_.onCounts = [this](uint64_t seen, uint64_t deleted) { postCounts(seen, deleted); };

@@ -23,7 +23,9 @@ public:
     // The job, run on the worker thread: polls the control and returns its end sequence.
     using Job = std::function<EndSequence(const ScanControl&)>;
 
-    explicit ScanRunner(QObject* parent = nullptr);
+    // `control`: the control object to use (not owned; it must outlive the runner), or null for
+    // one of the runner's own. The runner installs its progress and count callbacks on it.
+    explicit ScanRunner(ScanControl* control = nullptr, QObject* parent = nullptr);
     ~ScanRunner() override;
 
     // Starts `job` on a new worker; refused (false) while a scan runs.
@@ -33,6 +35,8 @@ public:
     void requestStop() { control_.stop = true; }
     // Cancel in the progress dialog.
     void cancel() { control_.running = false; }
+    // The control object the jobs poll, so that a progress dialog's Cancel can reach it.
+    ScanControl& control() { return control_; }
     // Shutdown: asks the job to end at once, waits for the worker, and drops its end sequence.
     void abandonAndJoin();
 
@@ -52,7 +56,8 @@ private:
     void deliverEnd(uint64_t generation, const EndSequence& end);
     void joinWorker();
 
-    ScanControl control_;
+    ScanControl ownControl_;
+    ScanControl& control_;
     std::thread worker_;
     bool running_ = false;        // main thread only
     uint64_t generation_ = 0;     // main thread only; queued calls of an older job are dropped

@@ -153,4 +153,25 @@ TEST(ScanRunner, DestroyingTheRunnerDuringAScanJoinsIt)
     app().processEvents();
 }
 
+TEST(ScanRunner, UsesAnOuterControlObjectWhenGivenOne)
+{
+    app();
+    ScanControl outer;
+    std::atomic<bool> started{false};
+    bool finished = false;
+    {
+        ScanRunner runner(&outer);
+        QObject::connect(&runner, &ScanRunner::finished, [&] { finished = true; });
+        ASSERT_TRUE(runner.start([&](const ScanControl& control) -> ScanRunner::EndSequence {
+            started = true;
+            while (!control.stopRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return {};
+        }));
+        waitFor(started);
+        outer.running = false; // the progress dialog's Cancel, on the outer object
+        ASSERT_TRUE(pumpUntil([&] { return finished; }));
+    }
+}
+
 } // namespace
