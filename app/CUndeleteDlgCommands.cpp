@@ -71,9 +71,7 @@ void CUndeleteDlg::OnFind() {}
 void CUndeleteDlg::OnFindPrevious() {}
 void CUndeleteDlg::OnFindNext() {}
 void CUndeleteDlg::OnPreview() {}
-void CUndeleteDlg::OnAbout() {}
 void CUndeleteDlg::OnFileTypes() {}
-void CUndeleteDlg::OnShowHelp() {}
 void CUndeleteDlg::OnLanguage(int) {}
 
 // The user chose a tab: show its panes and apply its toolbar row.

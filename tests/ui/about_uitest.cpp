@@ -1,5 +1,7 @@
 // The About box: its labels, the links' targets through the desktop seam, and the help page.
 #include "app/CAboutDlg.h"
+#include "app/CUndeleteDlg.h"
+#include "app/CommandIds.h"
 #include "app/CXHyperLink.h"
 #include "tests/support/RecordingUiServices.h"
 
@@ -38,9 +40,15 @@ private slots:
         QVERIFY(ui.openedUrls.isEmpty());
     }
 
-    void helpPageIsInstalledBesideTheProgram()
+    void helpCommandOpensTheHelpPage()
     {
-        QVERIFY(HelpFilePath().endsWith(QStringLiteral("QorvaneRecovery.html")));
+        RecordingUiServices ui;
+        qputenv("QORVANE_DISK_IMAGES", "/nonexistent/disk.img");
+        CUndeleteDlg dlg;
+        dlg.DispatchCommand(ID_HELP_CONTENTS);
+        QCOMPARE(ui.openedUrls.size(), 1);
+        QVERIFY(ui.openedUrls[0].isLocalFile());
+        QVERIFY(ui.openedUrls[0].toLocalFile().endsWith(QStringLiteral("QorvaneRecovery.html")));
     }
 };
 

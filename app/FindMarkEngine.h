@@ -1,0 +1,95 @@
+// The find and mark engine behind the main dialog's Find, Previous and Next commands. It walks
+// the found-file tree without touching a widget and returns what the views and message boxes
+// must show; the main dialog applies that outcome.
+//
+// Use from the main dialog (main thread, never while a scan runs):
+//   Find:     if (EditFindSettings(this, findSettings))
+//                 apply(findEngine.Find(findSettings, root, selectedFolder));
+//   Previous: apply(findEngine.FindPrevious(findSettings, root, selectedFolder));
+//   Next:     apply(findEngine.FindNext(findSettings, root, selectedFolder));
+//   When the result tree is replaced or freed: findEngine.ResultTreeReplaced().
+// where apply() clears the list selection and selects outcome.folderToSelect in the tree (which
+// fills the list) and outcome.fileToSelect in the list when set, repaints the check boxes when
+// outcome.marksChanged, and shows outcome.messages in order (ShowFindMessages does that).
+#pragma once
+
+#include "app/FindMarkSettings.h"
+#include "app/UiServices.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class FileNode;
+class FindNameTest;
+class QWidget;
+
+struct FindMessage {
+    QString text;
+    QString caption;
+    UiServices::Buttons buttons = UiServices::Ok;
+    UiServices::Icon icon = UiServices::NoIcon;
+};
+
+struct FindOutcome {
+    int matchCount = 0;
+    // Find-first match: the node found. The tree selects folderToSelect (the node itself when
+    // it is a folder, else its parent folder) after the list selection is cleared; the list then
+    // selects fileToSelect (null when a folder was found).
+    FileNode* found = nullptr;
+    FileNode* folderToSelect = nullptr;
+    FileNode* fileToSelect = nullptr;
+    // Mark or unmark run: the list's check boxes must be repainted from the nodes.
+    bool refreshListChecks = false;
+    uint64_t marksChanged = 0;
+    std::vector<FindMessage> messages;
+};
+
+class FindMarkEngine {
+public:
+    enum FindDirection { CriteriaDirection = 0, Forwards = 1, Backwards = 2 };
+
+    FindMarkEngine();
+
+    // The Find command after its dialog was confirmed: starts afresh in the criteria's direction.
+    FindOutcome Find(const FindMarkSettings& criteria, FileNode* root, FileNode* selected);
+    // Previous and Next: go on from the last match, backwards or forwards. A find-first run that
+    // finds nothing past the last match wraps once: it starts again from the beginning of what
+    // it covers (the end, going backwards).
+    FindOutcome FindPrevious(const FindMarkSettings& criteria, FileNode* root, FileNode* selected);
+    FindOutcome FindNext(const FindMarkSettings& criteria, FileNode* root, FileNode* selected);
+    // Forgets the resume node; call whenever the result tree is replaced or freed.
+    void ResultTreeReplaced() { findResumeNode = nullptr; }
+
+    // One run over the tree with the current direction and resume node; no message.
+    FindOutcome RunFind(const FindMarkSettings& criteria, FileNode* root, FileNode* selected);
+
+    void SetFindDirection(int direction) { findDirection = direction; }
+    void SetFindResumeNode(FileNode* node) { findResumeNode = node; }
+    FileNode* GetFindResumeNode() const { return findResumeNode; }
+    int MatchCount() const { return findMatchCount; }
+    // Tests replace the clock that the date tests read.
+    void SetClock(std::function<TimeValue()> clock) { clock_ = std::move(clock); }
+
+private:
+    struct Run;
+    FindOutcome Continue(const FindMarkSettings& criteria, FileNode* root, FileNode* selected, int direction);
+    FindOutcome RunFrom(const FindMarkSettings& criteria, FileNode* start);
+    bool GoesBackwards(const FindMarkSettings& criteria) const;
+    void FindForward(Run& run, FileNode* folder);
+    void FindBackward(Run& run, FileNode* folder);
+    void ProcessFindNode(Run& run, FileNode* node);
+    void Act(Run& run, FileNode* node);
+
+    bool findRunning = false;
+    int findDirection = CriteriaDirection;
+    int findMatchCount = 0;
+    // Only ever compared with nodes of the walk, never followed, so a stale one does no harm.
+    FileNode* findResumeNode = nullptr;
+    std::function<TimeValue()> clock_;
+};
+
+// The caption of the find messages: the program's name.
+QString FindMessageCaption();
+// Shows the outcome's messages, in order, through the interface seam.
+void ShowFindMessages(QWidget* owner, const FindOutcome& outcome);

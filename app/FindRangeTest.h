@@ -1,0 +1,13 @@
+// The size, identifier and date tests of a find run. Each runs only when its box is ticked; the
+// first that fails rejects the node.
+#pragma once
+
+#include "app/FindMarkSettings.h"
+#include "disk/FileNode.h"
+
+// A FILETIME as a true instant in seconds since 1970 (UTC); a zero FILETIME, which no scanner
+// writes for a real time, gives 0.
+TimeValue FileTimeToTimeValue(FileTime fileTime);
+
+// Whether the node passes the ticked tests. `now` is the clock when the test runs.
+bool MatchSizeIdDate(const FindMarkSettings& criteria, const FileNode& node, TimeValue now);

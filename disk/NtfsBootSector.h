@@ -1,0 +1,23 @@
+// The NTFS boot sector fields the volume reader needs: geometry, the MFT's place, record size.
+#pragma once
+
+#include "platform/ByteReader.h"
+
+#include <cstdint>
+#include <optional>
+
+struct NtfsBootSector {
+    uint32_t bytesPerSector = 0;
+    uint64_t sectorsPerCluster = 0;
+    uint64_t clusterBytes = 0;       // bytesPerSector * sectorsPerCluster; 0 when either is 0
+    uint64_t totalSectors = 0;
+    uint64_t mftCluster = 0;
+    uint64_t recordBytes = 0;        // 0 when the clusters-per-record field gives no sane size
+};
+
+// True when bytes 3-6 of the sector read "NTFS".
+bool hasNtfsSignature(const platform::ByteReader& sector);
+// Decodes the fields; nullopt only when the sector is too short to hold them. A sectors-per-
+// cluster byte above 0x80 means 2^(256-b) sectors; values whose product does not fit 32 bits
+// leave clusterBytes 0, so callers refuse them like a zero field.
+std::optional<NtfsBootSector> parseNtfsBootSector(const platform::ByteReader& sector);

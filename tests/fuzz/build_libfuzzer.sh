@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds every tests/fuzz/*_fuzz.cpp as a libFuzzer program (clang, -fsanitize=fuzzer,address)
+# against the core sources. Not part of CI; run a target with its corpus, for example:
+#   bash tests/fuzz/build_libfuzzer.sh build/fuzz
+#   build/fuzz/ntfs_record_fuzz -max_total_time=60 tests/fuzz/corpus/ntfs_record_fuzz
+# The core uses std::expected from libstdc++ 12, which clang compiles from version 16 on
+# (Debian 12: package clang-16); older clangs are refused with a message.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+out=${1:-$top/build/fuzz}
+cxx=""
+for candidate in clang++-19 clang++-18 clang++-17 clang++-16 clang++; do
+    command -v "$candidate" >/dev/null && { cxx=$candidate; break; }
+done
+[ -n "$cxx" ] || { echo "clang++ is not installed: nothing built"; exit 0; }
+if ! printf '#include <expected>\nstd::expected<int,int> f() { return 1; }\nint main() { return *f() - 1; }\n' |
+    "$cxx" -std=c++2b -x c++ - -o /dev/null 2>/dev/null; then
+    echo "$cxx cannot compile libstdc++'s <expected> (clang 16 or later needed): nothing built"
+    exit 0
+fi
+mkdir -p "$out"
+qt_flags=$(pkg-config --cflags --libs Qt6Core)
+core_sources=("$top"/platform/*.cpp "$top"/disk/*.cpp)
+for target in "$top"/tests/fuzz/*_fuzz.cpp; do
+    name=$(basename "$target" .cpp)
+    echo "== $name"
+    "$cxx" -std=c++2b -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -I"$top" \
+        "$target" "${core_sources[@]}" $qt_flags -o "$out/$name"
+done
