@@ -3,6 +3,7 @@
 
 #include "platform/Device.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -71,7 +72,7 @@ std::optional<dev_t> loopDeviceOfImage(const std::string& imagePath, uint64_t st
             continue;
         if (firstLine(dir.path() / "loop" / "backing_file") != image.string())
             continue;
-        uint64_t offset = std::stoull("0" + firstLine(dir.path() / "loop" / "offset"));
+        const uint64_t offset = std::strtoull(firstLine(dir.path() / "loop" / "offset").c_str(), nullptr, 10);
         auto loop = parseDevNumber(firstLine(dir.path() / "dev"));
         if (!loop)
             continue;
