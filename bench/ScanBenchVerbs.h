@@ -5,3 +5,5 @@
 #include <vector>
 
 int runEntries(const std::vector<std::string>& args);
+// scan ENTRY --mode fast|full [--list FILE]
+int runScan(const std::vector<std::string>& args);
