@@ -46,9 +46,12 @@ bool ScanRunner::start(Job job)
 
 void ScanRunner::abandonAndJoin()
 {
-    control_.stop = true;
-    control_.abandon = true;
-    joinWorker();
+    // Without a worker the control object is not touched: an outer one may already be gone.
+    if (worker_.joinable()) {
+        control_.stop = true;
+        control_.abandon = true;
+        joinWorker();
+    }
     ++generation_; // what the worker posted is dropped
     running_ = false;
 }
