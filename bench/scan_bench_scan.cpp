@@ -109,7 +109,7 @@ int runScan(const std::vector<std::string>& args)
     ScanOutcome outcome = RunFileScan(request, control);
     const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
 
-    for (const ScanMessage& message : outcome.messages)
+    for (const ScanMessageBox& message : outcome.messages)
         std::fprintf(stderr, "%s: %s\n", message.caption.toUtf8().constData(), message.text.toUtf8().constData());
     std::printf("records: %llu\nfound: %llu\nseconds: %.3f\n", static_cast<unsigned long long>(outcome.recordsSeen),
                 static_cast<unsigned long long>(outcome.filesListed), seconds.count());

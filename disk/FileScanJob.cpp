@@ -25,7 +25,7 @@ QString AdministratorRightsText()
         + QStringLiteral("After start Windows enter a user name and password of any user with Administrator privileges.");
 }
 
-ScanMessage OpenFailureMessage(const platform::Error& error)
+ScanMessageBox OpenFailureMessage(const platform::Error& error)
 {
     if (error.code == platform::win::AccessDenied)
         return {AdministratorRightsText(), QString(), ScanMessageIcon::Exclamation};

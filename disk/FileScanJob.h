@@ -13,6 +13,6 @@
 QString AdministratorRightsText();
 
 // The message a scan shows when its disk cannot be opened.
-ScanMessage OpenFailureMessage(const platform::Error& error);
+ScanMessageBox OpenFailureMessage(const platform::Error& error);
 
 ScanOutcome RunFileScan(const ScanRequest& request, const ScanControl& control);

@@ -18,7 +18,7 @@ struct FatVolume;
 
 enum class ScanMessageIcon { None, Exclamation, Hand };
 
-struct ScanMessage {
+struct ScanMessageBox {
     QString text;
     QString caption;
     ScanMessageIcon icon = ScanMessageIcon::None;
@@ -31,7 +31,7 @@ struct ScanOutcome {
     std::unique_ptr<FileNode> root;  // "Deleted files" and everything found below it
     uint64_t recordsSeen = 0;        // NTFS records examined, or FAT directory slots
     uint64_t filesListed = 0;        // file nodes added
-    std::vector<ScanMessage> messages;
+    std::vector<ScanMessageBox> messages;
     bool showResultViews = false;    // the entry is FAT or NTFS: the result tree and list are shown
     bool stoppedEarly = false;       // a stop, Cancel, failed read or shutdown ended the sweep
 

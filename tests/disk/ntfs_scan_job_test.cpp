@@ -209,12 +209,12 @@ TEST(NtfsScanJob, EntriesTheScanRefuses)
 
 TEST(NtfsScanJob, OpenFailureMessages)
 {
-    const ScanMessage denied = OpenFailureMessage(platform::Error::fromErrno(EACCES));
+    const ScanMessageBox denied = OpenFailureMessage(platform::Error::fromErrno(EACCES));
     EXPECT_EQ(denied.text, AdministratorRightsText());
     EXPECT_TRUE(denied.text.contains(QStringLiteral(".\n\t\t\t\t\t\t\t\t\t\t\tAfter start Windows")));
     EXPECT_TRUE(denied.caption.isEmpty());
     EXPECT_EQ(denied.icon, ScanMessageIcon::Exclamation);
-    const ScanMessage missing = OpenFailureMessage(platform::Error::fromErrno(ENOENT));
+    const ScanMessageBox missing = OpenFailureMessage(platform::Error::fromErrno(ENOENT));
     EXPECT_EQ(missing.text.toStdString(), std::strerror(ENOENT));
     EXPECT_EQ(missing.caption, "Error in CreateFile (scan)");
     EXPECT_EQ(missing.icon, ScanMessageIcon::Hand);
