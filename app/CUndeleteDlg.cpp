@@ -2,6 +2,7 @@
 #include "app/CUndeleteDlg.h"
 
 #include "app/DialogUnits.h"
+#include "app/ScanRunner.h"
 #include "disk/FileNode.h"
 
 #include <QCloseEvent>
@@ -156,6 +157,8 @@ void CUndeleteDlg::DoDataExchange()
 
 void CUndeleteDlg::StopScanWorker()
 {
+    if (scanRunner != nullptr)
+        scanRunner->abandonAndJoin();
     if (!scanThread.joinable())
         return;
     scanControl.stop = true;

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <thread>
 
 class FileNode;
@@ -36,6 +37,10 @@ class CImageDlg;
 class CPreviewDlg;
 class CNTFSDrive;
 class FindMarkSettings;
+class ScanRunner;
+struct FatVolume;
+struct ScanOutcome;
+struct ScanRequest;
 
 // True while a scan worker is recorded as running; read and written on the main thread only (the
 // worker's end sequence clears it from a queued call, as its very last step).
@@ -131,8 +136,10 @@ public:
     QIcon mainIcon;
     QTreeWidgetItem* computerItem = nullptr;
     QTreeWidgetItem* lastPartitionItem = nullptr;
-    CNTFSDrive* ntfsDrive = nullptr;         // stand-in
+    std::shared_ptr<CNTFSDrive> ntfsDrive;   // the reader the last NTFS scan left open; null when none
     platform::DevicePtr ntfsHandle;          // the device the last NTFS scan opened; empty when none
+    std::shared_ptr<FatVolume> fatVolume;    // the volume the last FAT scan left open; null when none
+    ScanRunner* scanRunner = nullptr;        // runs the fast and full scans; made by the first one
     std::thread scanThread;                  // the last scan worker; joined before the dialog goes
     ScanControl scanControl;                 // shared with the worker; its `stop` is the stop flag
     QTreeWidget* driveTree = nullptr;
@@ -164,6 +171,9 @@ signals:
     void commandDispatched(int id);
 
 protected:
+    // Runs the scan-mode dialog modally; on Scan stores the chosen mode in `mode`. Returns the
+    // dialog's result (QDialog::Accepted or Rejected).
+    virtual int RunScanWizard(int& mode);
     // Shows a context menu at a screen position and returns the chosen action, null for none.
     virtual QAction* TrackPopupMenu(QMenu* menu, const QPoint& globalPos);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -197,6 +207,13 @@ private:
     void OnDblclkFileList();
     void OnClickDirTree();
     void OnSelchangedDriveTree();
+    // The fast and full scan: its request taken from the drive tree, its start and its end.
+    ScanRequest MakeScanRequest();
+    void StartFileScan();
+    void OnFileScanEnd(ScanOutcome& outcome);
+    void ShowScanCounts(uint64_t seen, uint64_t deleted);
+    QString scanTotalLabel_;
+    QString scanDeletedLabel_;
     FileNode* FileNodeOfListRow(int row) const;
     void SelectResultFolder(FileNode* folder);
 
