@@ -136,7 +136,7 @@ int runRawScan(const std::vector<std::string>& args)
             return 1;
         }
         for (const FileNode* node : root.children)
-            std::fprintf(list, "%s\t%llu\t%llu\n", node->treePath.toUtf8().constData(),
+            std::fprintf(list, "%s\t%llu\t%llu\n", node->treePath().toUtf8().constData(),
                          static_cast<unsigned long long>(node->size), static_cast<unsigned long long>(node->id));
         std::fclose(list);
     }

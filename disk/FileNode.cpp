@@ -59,7 +59,9 @@ QString FileNode::treePath() const
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if (it != chain.rbegin())
             path += QLatin1Char('\\');
-        path += (*it)->name;
+        // The result root reads "Deleted Files" in paths, with the capital its tree path always had.
+        const bool resultRoot = (*it)->parent == nullptr && (*it)->name == QLatin1String("Deleted files");
+        path += resultRoot ? QStringLiteral("Deleted Files") : (*it)->name;
     }
     return path;
 }

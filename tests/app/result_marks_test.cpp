@@ -71,8 +71,8 @@ TEST(ResultMarks, MarkWrittenDirectlyIsCountedOnceBySync)
 TEST(ResultMarks, TreePathJoinsTheNamesFromTheTop)
 {
     Tree t;
-    EXPECT_EQ(t.c->treePath(), u"Deleted files\\docs\\old\\c"_qs);
-    EXPECT_EQ(t.root->treePath(), u"Deleted files"_qs);
+    EXPECT_EQ(t.c->treePath(), u"Deleted Files\\docs\\old\\c"_qs);
+    EXPECT_EQ(t.root->treePath(), u"Deleted Files"_qs);
 }
 
 } // namespace
