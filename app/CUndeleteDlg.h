@@ -82,6 +82,9 @@ public:
     // The record of the selected drive-tree entry; null for the root or no selection.
     const PartitionRecord* SelectedPartition() const;
 
+    // Takes the found-file tree of a scan's end (owned from here on) and shows it; frees the previous one.
+    void ShowResultTree(FileNode* root);
+
     // Pane layout and the tab bar's place.
     void LayoutPanes();
     void PlaceTabControl();

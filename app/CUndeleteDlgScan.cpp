@@ -3,6 +3,7 @@
 // sequence on the main thread.
 #include "app/CUndeleteDlg.h"
 
+#include "app/CProgressDialog.h"
 #include "app/CScanWizard.h"
 #include "app/ScanRunner.h"
 #include "app/Translate.h"
@@ -89,8 +90,19 @@ void CUndeleteDlg::StartFileScan()
     if (scanRunner == nullptr) {
         scanRunner = new ScanRunner(&scanControl, this);
         connect(scanRunner, &ScanRunner::countsChanged, this, &CUndeleteDlg::ShowScanCounts);
+        connect(scanRunner, &ScanRunner::progressStepped, this, [this](int steps) {
+            for (int i = 0; i < steps && scanProgress != nullptr; ++i)
+                scanProgress->StepIt();
+        });
     }
     scanControl.stop = false;
+    if (scanProgress == nullptr)
+        scanProgress = new CProgressDialog(this);
+    scanProgress->SetControl(&scanControl);
+    const QPoint treeCorner = driveTree->mapToGlobal(QPoint(0, 0));
+    const QRect client = clientArea()->rect();
+    scanProgress->Begin(treeCorner.x(), treeCorner.y(), client.right(), client.bottom(), QStringLiteral("Searching"));
+
     const ScanRequest request = MakeScanRequest();
     scanTotalLabel_ = request.totalLabel;
     scanDeletedLabel_ = request.deletedLabel;
@@ -125,10 +137,11 @@ void CUndeleteDlg::OnFileScanEnd(ScanOutcome& outcome)
         resultTree->show();
         resultList->show();
     }
-    delete resultRoot; // the old tree goes here, on the main thread
-    resultRoot = outcome.root.release();
+    ShowResultTree(outcome.root.release());
     ShowScanCounts(outcome.recordsSeen, outcome.filesListed);
     ApplyToolbarRow(ToolbarRow::ScanEnd);
     LayoutPanes();
+    if (scanProgress != nullptr)
+        scanProgress->hide();
     ScanRunning = false; // the very last step
 }

@@ -24,7 +24,7 @@ TEST(ScanTreeBuilder, SecondFileReusesTheFolderNodes)
     EXPECT_EQ(root.name, "Deleted files");
     ASSERT_EQ(root.children.size(), 1u);
     ASSERT_EQ(ann->children.size(), 2u);
-    EXPECT_EQ(ann->children[1]->treePath, "Deleted Files\\D:\\\\Users\\Ann\\b.txt");
+    EXPECT_EQ(ann->children[1]->treePath(), "Deleted Files\\D:\\\\Users\\Ann\\b.txt");
     EXPECT_EQ(ann->isFolder, 1);
     EXPECT_EQ(tree.folderFor({}), &root);
 }

@@ -3,12 +3,14 @@
 // window during a scan.
 #include "ShellTestSupport.h"
 
+#include "app/CProgressDialog.h"
 #include "app/ScanRunner.h"
 #include "app/Translate.h"
 #include "disk/CNTFSDrive.h"
 #include "disk/FileMarks.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QToolBar>
@@ -102,6 +104,8 @@ private slots:
         for (int i = 1; i <= 4; ++i)
             QVERIFY(!w.toolbarButton(i)->isEnabled());
         QCOMPARE(ScannedEntryText, QStringLiteral("NTFS"));
+        QVERIFY(w.scanProgress != nullptr && w.scanProgress->isVisible());
+        QCOMPARE(w.scanProgress->windowTitle(), QStringLiteral("Searching"));
         QCOMPARE(w.scanPartition.fsCode, 50);
 
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
@@ -114,6 +118,7 @@ private slots:
         QVERIFY(w.ntfsHandle);
         QVERIFY(ui_->boxes.isEmpty());
         QCOMPARE(w.scanMode, 0);
+        QVERIFY(!w.scanProgress->isVisible());
 
         // A second scan replaces the tree and the reader.
         const CNTFSDrive* first = w.ntfsDrive.get();
@@ -167,6 +172,18 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(ends, 1);
         QVERIFY(resultCommandsOn(w));
+    }
+
+    void cancelInTheProgressDialogEndsTheScan()
+    {
+        CUndeleteDlg& w = *window_;
+        scanWith(1);
+        QVERIFY(w.scanProgress->IsRunning());
+        w.scanProgress->cancelButton()->click();
+        QVERIFY(!w.scanControl.running.load());
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        QVERIFY(resultCommandsOn(w));
+        QVERIFY(w.resultRoot != nullptr);
     }
 
     void closingTheWindowDuringAScanJoinsTheWorker()
