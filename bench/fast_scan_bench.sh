@@ -2,7 +2,7 @@
 # The fast scan against The Sleuth Kit's `fls -rd` on the same images: an NTFS volume of 1 GiB
 # with about 21,000 records (half of the files deleted), and the FAT32 volume of
 # bench/fat_walk_bench.sh. Each side runs three times on warm caches; the best wall time counts.
-# Images are kept in $QORVANE_BENCH_WORK (default build/bench/images) and reused.
+# Images are kept below $QORVANE_BENCH_BUILD (default build/bench) and reused.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${QORVANE_BENCH_BUILD:-$top/build/bench}
@@ -65,11 +65,13 @@ compare() {
 ntfs_bench_image "$work/ntfs-1g.img"
 compare NTFS "$work/ntfs-1g.img"
 
-fat_image=${QORVANE_FAT_BENCH_IMAGE:-}
-if [ -z "$fat_image" ] && [ -f "$top/bench/fat_walk_bench.sh" ]; then
-    fat_image=$(QORVANE_BENCH_BUILD=$build QORVANE_BENCH_WORK=$work bash "$top/bench/fat_walk_bench.sh" --image-only)
+# The FAT reader's benchmark volume (200 folders of 600 files): made by bench/fat_walk_bench.sh,
+# which also times its own walk once while at it.
+fat_image=$build/fat32-bench.img
+if [ ! -s "$fat_image" ] && [ -f "$top/bench/fat_walk_bench.sh" ]; then
+    bash "$top/bench/fat_walk_bench.sh" "$build" 200 600 1 >/dev/null
 fi
-if [ -n "$fat_image" ] && [ -s "$fat_image" ]; then
+if [ -s "$fat_image" ]; then
     compare FAT32 "$fat_image"
 else
     echo "FAT32: no image (bench/fat_walk_bench.sh not present); skipped"
