@@ -36,10 +36,10 @@ QStringList listing(const FileNode& node)
     QStringList out;
     for (const FileNode* child : node.children) {
         if (child->isFolder) {
-            out << child->treePath + "/";
+            out << child->treePath() + "/";
             out << listing(*child);
         } else {
-            out << QStringLiteral("%1|%2|%3|%4").arg(child->treePath).arg(child->size).arg(child->id).arg(child->sourcePath);
+            out << QStringLiteral("%1|%2|%3|%4").arg(child->treePath()).arg(child->size).arg(child->id).arg(child->sourcePath);
         }
     }
     return out;
@@ -83,8 +83,7 @@ TEST(FatWalk, FindsDeletedEntriesWithTheirNamesAndFields)
     // A deleted folder whose cluster now holds file data: nothing, and no empty folder node.
     v.write(v.clusterOffset(6), Bytes(512, 'x'));
 
-    FileNode root0(QStringLiteral("Deleted files"));
-    root0.treePath = QStringLiteral("R");
+    FileNode root0(QStringLiteral("R"));
     FatVolume volume = scan(v, root0);
 
     const QStringList expected = {
