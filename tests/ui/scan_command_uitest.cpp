@@ -60,7 +60,7 @@ class ScanCommandTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(useDiskImages({"ntfs-4k.img"}), "fixture images are not built"); }
+    void initTestCase() { QVERIFY2(useDiskImages({"ntfs-4k.img", "fat16.img"}), "fixture images are not built"); }
 
     void init()
     {
@@ -129,6 +129,25 @@ private slots:
         QCOMPARE(w.scanMode, 1);
         QCOMPARE(fileCount(w.resultRoot), uint64_t(7));
         QVERIFY(w.ntfsDrive.get() != first);
+    }
+
+    void fatScanKeepsItsVolumeAndTheNtfsReader()
+    {
+        CUndeleteDlg& w = *window_;
+        scanWith(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        const auto ntfs = w.ntfsDrive;
+        QVERIFY(ntfs);
+        w.OnSwitchPage(w.disksTab);
+        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("FAT16")));
+        scanWith(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        QCOMPARE(w.scanPartition.fsCode, 16);
+        QVERIFY(w.fatVolume);
+        QCOMPARE(w.ntfsDrive, ntfs); // a scan of another kind leaves the NTFS reader as it was
+        QVERIFY(fileCount(w.resultRoot) > 10);
+        QCOMPARE(w.statusPane(1)->text(),
+                 Translate("Deleted files") + QStringLiteral(": ") + QString::number(fileCount(w.resultRoot)));
     }
 
     void myComputerShowsTheMessageAndAnEmptyResult()
