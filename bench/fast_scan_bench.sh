@@ -72,7 +72,11 @@ if [ ! -s "$fat_image" ] && [ -f "$top/bench/fat_walk_bench.sh" ]; then
     bash "$top/bench/fat_walk_bench.sh" "$build" 200 600 1 >/dev/null
 fi
 if [ -s "$fat_image" ]; then
-    compare FAT32 "$fat_image"
+    # A whole-disk FAT volume is listed as a drive entry only with an OEM name "MSDOS...": the
+    # copy gets one (mkfs.fat writes "mkfs.fat"); both tools read the copy.
+    cp --sparse=always "$fat_image" "$work/fat32-bench-msdos.img"
+    printf 'MSDOS5.0' | dd of="$work/fat32-bench-msdos.img" bs=1 seek=3 conv=notrunc status=none
+    compare FAT32 "$work/fat32-bench-msdos.img"
 else
     echo "FAT32: no image (bench/fat_walk_bench.sh not present); skipped"
 fi
