@@ -3,17 +3,19 @@
 // sequence on the main thread.
 #include "app/CUndeleteDlg.h"
 
+#include "app/CDirectoryTree.h"
+#include "app/CListCtrlEx.h"
 #include "app/CProgressDialog.h"
 #include "app/CScanWizard.h"
 #include "app/ScanRunner.h"
 #include "app/Translate.h"
+#include "app/ResultViews.h"
 #include "app/UiServices.h"
 #include "disk/CNTFSDrive.h"
 #include "disk/FileScanJob.h"
 
 #include <QTabBar>
 #include <QTextEdit>
-#include <QTreeView>
 #include <QTreeWidget>
 
 namespace {
@@ -91,13 +93,11 @@ void CUndeleteDlg::StartFileScan()
         scanRunner = new ScanRunner(&scanControl, this);
         connect(scanRunner, &ScanRunner::countsChanged, this, &CUndeleteDlg::ShowScanCounts);
         connect(scanRunner, &ScanRunner::progressStepped, this, [this](int steps) {
-            for (int i = 0; i < steps && scanProgress != nullptr; ++i)
+            for (int i = 0; i < steps; ++i)
                 scanProgress->StepIt();
         });
     }
     scanControl.stop = false;
-    if (scanProgress == nullptr)
-        scanProgress = new CProgressDialog(this);
     scanProgress->SetControl(&scanControl);
     const QPoint treeCorner = driveTree->mapToGlobal(QPoint(0, 0));
     const QRect client = clientArea()->rect();
@@ -106,6 +106,8 @@ void CUndeleteDlg::StartFileScan()
     const ScanRequest request = MakeScanRequest();
     scanTotalLabel_ = request.totalLabel;
     scanDeletedLabel_ = request.deletedLabel;
+    // The views let go of the last tree's nodes; the tree itself is freed when the new one arrives.
+    resultViews->ClearViews();
     for (int pane = 0; pane < 3; ++pane)
         SetStatusPane(pane, QString());
     const bool started = scanRunner->start([this, request](const ScanControl& control) -> ScanRunner::EndSequence {
@@ -141,7 +143,6 @@ void CUndeleteDlg::OnFileScanEnd(ScanOutcome& outcome)
     ShowScanCounts(outcome.recordsSeen, outcome.filesListed);
     ApplyToolbarRow(ToolbarRow::ScanEnd);
     LayoutPanes();
-    if (scanProgress != nullptr)
-        scanProgress->hide();
+    scanProgress->hide();
     ScanRunning = false; // the very last step
 }

@@ -109,8 +109,8 @@ private slots:
         QCOMPARE(w.scanPartition.fsCode, 50);
 
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
-        QCOMPARE(fileCount(w.resultRoot), uint64_t(7));
-        QCOMPARE(w.resultRoot->name, QStringLiteral("Deleted files"));
+        QCOMPARE(fileCount(w.resultRoot()), uint64_t(7));
+        QCOMPARE(w.resultRoot()->name, QStringLiteral("Deleted files"));
         QCOMPARE(w.statusPane(1)->text(), Translate("Deleted files") + QStringLiteral(": 7"));
         QVERIFY(w.statusPane(2)->text().startsWith(Translate("Total files") + QStringLiteral(": ")));
         QVERIFY(resultCommandsOn(w));
@@ -127,7 +127,7 @@ private slots:
         scanWith(1);
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
         QCOMPARE(w.scanMode, 1);
-        QCOMPARE(fileCount(w.resultRoot), uint64_t(7));
+        QCOMPARE(fileCount(w.resultRoot()), uint64_t(7));
         QVERIFY(w.ntfsDrive.get() != first);
     }
 
@@ -145,9 +145,9 @@ private slots:
         QCOMPARE(w.scanPartition.fsCode, 16);
         QVERIFY(w.fatVolume);
         QCOMPARE(w.ntfsDrive, ntfs); // a scan of another kind leaves the NTFS reader as it was
-        QVERIFY(fileCount(w.resultRoot) > 10);
+        QVERIFY(fileCount(w.resultRoot()) > 10);
         QCOMPARE(w.statusPane(1)->text(),
-                 Translate("Deleted files") + QStringLiteral(": ") + QString::number(fileCount(w.resultRoot)));
+                 Translate("Deleted files") + QStringLiteral(": ") + QString::number(fileCount(w.resultRoot())));
     }
 
     void myComputerShowsTheMessageAndAnEmptyResult()
@@ -160,7 +160,7 @@ private slots:
         const QString text = Translate("Select logical drive and press Scan button");
         QCOMPARE(ui_->boxes[0].text, text);
         QCOMPARE(ui_->boxes[0].caption, text);
-        QCOMPARE(fileCount(w.resultRoot), uint64_t(0));
+        QCOMPARE(fileCount(w.resultRoot()), uint64_t(0));
         QCOMPARE(w.statusPane(2)->text(), Translate("Total files") + QStringLiteral(": 0"));
         QCOMPARE(w.statusPane(1)->text(), Translate("Deleted files") + QStringLiteral(": 0"));
         QVERIFY(resultCommandsOn(w));
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(!w.scanControl.running.load());
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
         QVERIFY(resultCommandsOn(w));
-        QVERIFY(w.resultRoot != nullptr);
+        QVERIFY(w.resultRoot() != nullptr);
     }
 
     void closingTheWindowDuringAScanJoinsTheWorker()
