@@ -120,8 +120,10 @@ private slots:
         QCOMPARE(w.scanMode, 0);
         QVERIFY(!w.scanProgress->isVisible());
 
-        // A second scan replaces the tree and the reader.
+        // A second scan replaces the tree and the reader, and the first one's device is closed.
         const CNTFSDrive* first = w.ntfsDrive.get();
+        const std::weak_ptr<CNTFSDrive> firstDrive = w.ntfsDrive;
+        const std::weak_ptr<platform::Device> firstDevice = w.ntfsHandle;
         w.OnSwitchPage(w.disksTab);
         w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("NTFS")));
         scanWith(1);
@@ -129,6 +131,8 @@ private slots:
         QCOMPARE(w.scanMode, 1);
         QCOMPARE(fileCount(w.resultRoot()), uint64_t(7));
         QVERIFY(w.ntfsDrive.get() != first);
+        QVERIFY(firstDrive.expired());
+        QVERIFY(firstDevice.expired());
     }
 
     void fatScanKeepsItsVolumeAndTheNtfsReader()
