@@ -17,6 +17,9 @@
 #include <thread>
 
 class FileNode;
+class ScanRunner;
+struct ScanOutcome;
+struct ScanRequest;
 class QAction;
 class QLabel;
 class QMenu;
@@ -40,10 +43,7 @@ class CImageDlg;
 class CPreviewDlg;
 class CNTFSDrive;
 class FindMarkSettings;
-class ScanRunner;
 struct FatVolume;
-struct ScanOutcome;
-struct ScanRequest;
 
 // True while a scan worker is recorded as running; read and written on the main thread only (the
 // worker's end sequence clears it from a queued call, as its very last step).
@@ -145,12 +145,12 @@ public:
     QIcon mainIcon;
     QTreeWidgetItem* computerItem = nullptr;
     QTreeWidgetItem* lastPartitionItem = nullptr;
-    std::shared_ptr<CNTFSDrive> ntfsDrive;   // the reader the last NTFS scan left open; null when none
+    std::shared_ptr<CNTFSDrive> ntfsDrive;   // open on ntfsHandle after an NTFS scan
+    std::shared_ptr<FatVolume> fatVolume;    // the FAT reader's volume after a FAT scan
     platform::DevicePtr ntfsHandle;          // the device the last NTFS scan opened; empty when none
-    std::shared_ptr<FatVolume> fatVolume;    // the volume the last FAT scan left open; null when none
-    ScanRunner* scanRunner = nullptr;        // runs the fast and full scans; made by the first one
     std::thread scanThread;                  // the last scan worker; joined before the dialog goes
     ScanControl scanControl;                 // shared with the worker; its `stop` is the stop flag
+    ScanRunner* scanRunner = nullptr;        // runs the fast and full scans; made by the first one
     QTreeWidget* driveTree = nullptr;
     QTextEdit* infoPanel = nullptr;
     CImageDlg* imagePreview = nullptr;       // stand-in
@@ -221,8 +221,6 @@ private:
     void StartFileScan();
     void OnFileScanEnd(ScanOutcome& outcome);
     void ShowScanCounts(uint64_t seen, uint64_t deleted);
-    QString scanTotalLabel_;
-    QString scanDeletedLabel_;
     FileNode* FileNodeOfListRow(int row) const;
     void SelectResultFolder(FileNode* folder);
 
@@ -231,4 +229,6 @@ private:
     QMenuBar* menuBar_ = nullptr;
     std::array<QAction*, ToolbarButtonCount> toolbarActions_{};
     std::array<QLabel*, 3> statusPanes_{};
+    QString scanTotalLabel_;   // the running scan's translated status-bar labels
+    QString scanDeletedLabel_;
 };
