@@ -96,6 +96,16 @@ void CUndeleteDlg::StartFileScan()
             for (int i = 0; i < steps; ++i)
                 scanProgress->StepIt();
         });
+        // A job that could not finish (it threw) brings no end sequence: the window still leaves
+        // the scan state, with the previous result.
+        connect(scanRunner, &ScanRunner::finished, this, [this] {
+            if (!ScanRunning)
+                return;
+            ApplyToolbarRow(ToolbarRow::ScanEnd);
+            LayoutPanes();
+            scanProgress->hide();
+            ScanRunning = false;
+        });
     }
     scanControl.stop = false;
     scanProgress->SetControl(&scanControl);

@@ -6,6 +6,8 @@
 #include "disk/ScanTreeBuilder.h"
 #include "platform/DiskCatalogue.h"
 
+#include <new>
+
 namespace {
 
 platform::Result<platform::DevicePtr> openScanDevice(const PartitionRecord& record)
@@ -61,9 +63,14 @@ ScanOutcome RunFileScan(const ScanRequest& request, const ScanControl& control)
         return finish();
     }
     outcome.device = *device;
-    if (fat)
-        ScanFatVolume(record, *device, tree, control, outcome);
-    else
-        ScanNtfsVolume(request, *device, tree, control, outcome);
+    try {
+        if (fat)
+            ScanFatVolume(record, *device, tree, control, outcome);
+        else
+            ScanNtfsVolume(request, *device, tree, control, outcome);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out on a huge volume: the scan ends and shows what it found, like a stop.
+        outcome.stoppedEarly = true;
+    }
     return finish();
 }

@@ -52,7 +52,7 @@ public:
     bool run(const DataRunList& runs)
     {
         SweepProgress progress(SweepRecordCount(runs));
-        const uint64_t chunkBytes = kSweepChunkClusters * drive_.clusterSize();
+        const uint64_t chunkBytes = SweepChunkBytes(drive_.clusterSize());
         std::vector<std::byte> buffer;
         for (const DataRun& run : runs) {
             for (uint64_t offset = 0; offset < run.length; offset += chunkBytes) {
@@ -62,7 +62,7 @@ public:
                 buffer.assign(n, std::byte{0});
                 size_t got = n;
                 if (!run.sparse) {
-                    auto read = drive_.ReadClusters(uint64_t(run.lcn) + offset / drive_.clusterSize(), buffer);
+                    auto read = readRunBytes(run, offset, buffer);
                     if (!read)
                         return false;
                     got = *read;
@@ -77,6 +77,18 @@ public:
     }
 
 private:
+    // Reads at a byte offset of a run (a chunk need not start on a cluster when clusters are
+    // larger than a chunk); fewer bytes come back at the device's end.
+    platform::Result<size_t> readRunBytes(const DataRun& run, uint64_t offset, std::span<std::byte> buffer) const
+    {
+        uint64_t position = 0;
+        if (run.lcn < 0 || __builtin_mul_overflow(uint64_t(run.lcn), uint64_t(drive_.clusterSize()), &position)
+            || __builtin_add_overflow(position, offset, &position)
+            || __builtin_add_overflow(position, drive_.volumeOffset(), &position))
+            return platform::fail(platform::Error::fromCode(platform::win::InvalidParameter, "run lies beyond any device"));
+        return drive_.device()->readAt(position, buffer);
+    }
+
     // Describes each whole 1024-byte slice; false when a parent lookup failed and ended the scan.
     bool examine(std::span<std::byte> bytes)
     {
@@ -146,6 +158,11 @@ DataRun FullScanRun(const DataRunList& mftRuns, uint64_t partitionSectors, uint3
         return run;
     run.length = endByte - startByte;
     return run;
+}
+
+uint64_t SweepChunkBytes(uint32_t clusterBytes)
+{
+    return std::min(kSweepChunkClusters * clusterBytes, kSweepChunkLimitBytes);
 }
 
 uint64_t SweepRecordCount(const DataRunList& runs)

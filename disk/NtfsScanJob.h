@@ -12,8 +12,11 @@
 
 #include <cstdint>
 
-// Clusters read at once by the sweep.
+// The sweep reads 100 clusters at once, but never more than 4 MiB: the cluster size comes from
+// the boot sector, and a crafted one must not make the scan ask for gigabytes.
 inline constexpr uint64_t kSweepChunkClusters = 100;
+inline constexpr uint64_t kSweepChunkLimitBytes = 4 * 1024 * 1024;
+uint64_t SweepChunkBytes(uint32_t clusterBytes);
 
 // The full scan's one run: from the master file table's first cluster to the partition's end
 // (`partitionSectors` of 512 bytes). A table that starts beyond the end gives an empty run.

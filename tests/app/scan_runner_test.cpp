@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <thread>
 
 namespace {
@@ -151,6 +152,17 @@ TEST(ScanRunner, DestroyingTheRunnerDuringAScanJoinsIt)
     }
     EXPECT_TRUE(jobReturned);
     app().processEvents();
+}
+
+TEST(ScanRunner, AJobThatThrowsStillEnds)
+{
+    app();
+    ScanRunner runner;
+    bool finished = false;
+    QObject::connect(&runner, &ScanRunner::finished, [&] { finished = true; });
+    ASSERT_TRUE(runner.start([](const ScanControl&) -> ScanRunner::EndSequence { throw std::bad_alloc(); }));
+    ASSERT_TRUE(pumpUntil([&] { return finished; }));
+    EXPECT_FALSE(runner.isRunning());
 }
 
 TEST(ScanRunner, UsesAnOuterControlObjectWhenGivenOne)

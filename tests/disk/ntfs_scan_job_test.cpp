@@ -220,6 +220,14 @@ TEST(NtfsScanJob, OpenFailureMessages)
     EXPECT_EQ(missing.icon, ScanMessageIcon::Hand);
 }
 
+TEST(NtfsScanJob, ChunksAreHundredClustersUpToFourMebibytes)
+{
+    const std::pair<uint32_t, uint64_t> cases[] = {
+        {512, 51200}, {4096, 409600}, {65536, 4u << 20}, {0x80000000u, 4u << 20}};
+    for (const auto& [cluster, chunk] : cases)
+        EXPECT_EQ(SweepChunkBytes(cluster), chunk) << cluster;
+}
+
 TEST(NtfsScanJob, FullScanRunArithmetic)
 {
     struct Case {
