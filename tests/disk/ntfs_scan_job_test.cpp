@@ -110,6 +110,38 @@ TEST(NtfsScanJob, FullScanFindsARecordBeyondTheTable)
     EXPECT_EQ(full.ntfsDrive->mftRuns.front().length, volumeBytes - mftStart);
 }
 
+// When the table lies in several fragments, the full scan's blocks and the record numbers part
+// ways: the ids stay block indices, while the folders are still found by record number.
+TEST(NtfsScanJob, FragmentedTableKeepsTheFoldersInAFullScan)
+{
+    const std::string image = test_images::fixture("ntfs-mftfrag.img");
+    QORVANE_REQUIRE_IMAGE(image, "ntfs-mftfrag.img");
+    const auto expected = expectedFromManifest(image);
+    ASSERT_EQ(expected.size(), 3u);
+    ScanControl control;
+    ScanOutcome fast = RunFileScan(requestFor(image, fs_code::Ntfs, 2048, scan_mode::Fast), control);
+    EXPECT_EQ(foundFiles(fast.root.get()), expected);
+    ASSERT_TRUE(fast.ntfsDrive);
+    ASSERT_GT(fast.ntfsDrive->mftRuns.size(), 1u) << "the fixture's table is not fragmented";
+
+    ScanRequest request = requestFor(image, fs_code::Ntfs, 2048, scan_mode::Full);
+    request.partition->sectorCount = 8 * 2048;
+    ScanOutcome full = RunFileScan(request, control);
+    const auto found = foundFiles(full.root.get());
+    const int64_t firstLcn = fast.ntfsDrive->mftRuns.front().lcn;
+    for (const auto& [path, file] : expected) {
+        SCOPED_TRACE(path.toStdString());
+        auto position = fast.ntfsDrive->MapMftRecord(file.id);
+        ASSERT_TRUE(position.has_value());
+        const uint64_t block = (uint64_t(position->runLcn - firstLcn) * 4096 + position->offsetInRun) / 1024;
+        ASSERT_TRUE(found.count(path));
+        EXPECT_EQ(found.at(path).id, block);
+        EXPECT_EQ(found.at(path).sourcePath, file.sourcePath);
+        EXPECT_EQ(found.at(path).size, file.size);
+    }
+    EXPECT_NE(found.at("NTFS\\late\\inner\\x.txt").id, 107u);
+}
+
 TEST(NtfsScanJob, RealImageDftt7MatchesTheAnswerKey)
 {
     const std::string image = test_images::shared("dftt-07-ntfs-undel/7-ntfs-undel.dd");
