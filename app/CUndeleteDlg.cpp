@@ -9,6 +9,7 @@
 #include "app/FindMarkEngine.h"
 #include "app/FindMarkSettings.h"
 #include "app/ResultViews.h"
+#include "app/ScanRunner.h"
 #include "disk/FileNode.h"
 
 #include <QCloseEvent>
@@ -166,6 +167,8 @@ void CUndeleteDlg::DoDataExchange()
 
 void CUndeleteDlg::StopScanWorker()
 {
+    if (scanRunner != nullptr)
+        scanRunner->abandonAndJoin();
     if (!scanThread.joinable())
         return;
     scanControl.stop = true;

@@ -17,6 +17,9 @@
 #include <thread>
 
 class FileNode;
+class ScanRunner;
+struct ScanOutcome;
+struct ScanRequest;
 class QAction;
 class QLabel;
 class QMenu;
@@ -42,6 +45,7 @@ class CNTFSDrive;
 class FindMarkEngine;
 struct FindOutcome;
 class FindMarkSettings;
+struct FatVolume;
 
 // True while a scan worker is recorded as running; read and written on the main thread only (the
 // worker's end sequence clears it from a queued call, as its very last step).
@@ -145,10 +149,12 @@ public:
     QIcon mainIcon;
     QTreeWidgetItem* computerItem = nullptr;
     QTreeWidgetItem* lastPartitionItem = nullptr;
-    CNTFSDrive* ntfsDrive = nullptr;         // stand-in
+    std::shared_ptr<CNTFSDrive> ntfsDrive;   // open on ntfsHandle after an NTFS scan
+    std::shared_ptr<FatVolume> fatVolume;    // the FAT reader's volume after a FAT scan
     platform::DevicePtr ntfsHandle;          // the device the last NTFS scan opened; empty when none
     std::thread scanThread;                  // the last scan worker; joined before the dialog goes
     ScanControl scanControl;                 // shared with the worker; its `stop` is the stop flag
+    ScanRunner* scanRunner = nullptr;        // runs the fast and full scans; made by the first one
     QTreeWidget* driveTree = nullptr;
     QTextEdit* infoPanel = nullptr;
     CImageDlg* imagePreview = nullptr;       // stand-in
@@ -175,6 +181,9 @@ signals:
     void commandDispatched(int id);
 
 protected:
+    // Runs the scan-mode dialog modally; on Scan stores the chosen mode in `mode`. Returns the
+    // dialog's result (QDialog::Accepted or Rejected).
+    virtual int RunScanWizard(int& mode);
     // Shows a context menu at a screen position and returns the chosen action, null for none.
     virtual QAction* TrackPopupMenu(QMenu* menu, const QPoint& globalPos);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -208,6 +217,11 @@ private:
     void OnDblclkFileList();
     void OnClickDirTree();
     void OnSelchangedDriveTree();
+    // The fast and full scan: its request taken from the drive tree, its start and its end.
+    ScanRequest MakeScanRequest();
+    void StartFileScan();
+    void OnFileScanEnd(ScanOutcome& outcome);
+    void ShowScanCounts(uint64_t seen, uint64_t deleted);
     FileNode* FileNodeOfListRow(int row) const;
     void SelectResultFolder(FileNode* folder);
 
@@ -216,4 +230,6 @@ private:
     QMenuBar* menuBar_ = nullptr;
     std::array<QAction*, ToolbarButtonCount> toolbarActions_{};
     std::array<QLabel*, 3> statusPanes_{};
+    QString scanTotalLabel_;   // the running scan's translated status-bar labels
+    QString scanDeletedLabel_;
 };

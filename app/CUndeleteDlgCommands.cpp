@@ -67,9 +67,8 @@ void CUndeleteDlg::OnScanDiskCommand() { OnScanDisk(); }
 
 void CUndeleteDlg::OnExit() { done(QDialog::Rejected); }
 
-// Filled by the features that own them: the scan, recovery, find, preview, file-types, about,
+// Filled by the features that own them: the recovery, find, preview, file-types, about,
 // help and language commands.
-void CUndeleteDlg::OnScanDisk() {}
 void CUndeleteDlg::OnRecover() {}
 void CUndeleteDlg::OnPreview() {}
 void CUndeleteDlg::OnFileTypes() {}

@@ -73,8 +73,20 @@ public:
     };
     QList<QList<Item>> shownMenus;
     int answerId = 0;
+    // The scan-mode dialog's answer: Cancel unless a test chooses a mode.
+    int scanWizardAnswer = QDialog::Rejected;
+    int scanWizardMode = 0;
+    int scanWizardRuns = 0;
 
 protected:
+    int RunScanWizard(int& mode) override
+    {
+        ++scanWizardRuns;
+        if (scanWizardAnswer == QDialog::Accepted)
+            mode = scanWizardMode;
+        return scanWizardAnswer;
+    }
+
     QAction* TrackPopupMenu(QMenu* menu, const QPoint&) override
     {
         QList<Item> items;
