@@ -184,6 +184,8 @@ protected:
     // Runs the scan-mode dialog modally; on Scan stores the chosen mode in `mode`. Returns the
     // dialog's result (QDialog::Accepted or Rejected).
     virtual int RunScanWizard(int& mode);
+    // Shows the Find dialog over the criteria; false when it was cancelled.
+    virtual bool RunFindDialog(FindMarkSettings& settings);
     // Shows a context menu at a screen position and returns the chosen action, null for none.
     virtual QAction* TrackPopupMenu(QMenu* menu, const QPoint& globalPos);
     bool eventFilter(QObject* watched, QEvent* event) override;

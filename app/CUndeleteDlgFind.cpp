@@ -9,10 +9,12 @@
 
 void CUndeleteDlg::OnFind()
 {
-    if (!EditFindSettings(this, *findSettings))
+    if (!RunFindDialog(*findSettings))
         return;
     ApplyFindOutcome(findEngine->Find(*findSettings, resultRoot(), resultTree->SelectedNode()));
 }
+
+bool CUndeleteDlg::RunFindDialog(FindMarkSettings& settings) { return EditFindSettings(this, settings); }
 
 void CUndeleteDlg::OnFindPrevious()
 {

@@ -77,8 +77,16 @@ public:
     int scanWizardAnswer = QDialog::Rejected;
     int scanWizardMode = 0;
     int scanWizardRuns = 0;
+    // The Find dialog is cancelled; each showing is counted.
+    int findDialogRuns = 0;
 
 protected:
+    bool RunFindDialog(FindMarkSettings&) override
+    {
+        ++findDialogRuns;
+        return false;
+    }
+
     int RunScanWizard(int& mode) override
     {
         ++scanWizardRuns;
