@@ -21,6 +21,9 @@
 #include <thread>
 
 class FileNode;
+class ScanRunner;
+struct ScanOutcome;
+struct ScanRequest;
 class QAction;
 class QLabel;
 class QMenu;
@@ -43,6 +46,8 @@ class ResultViews;
 class CImageDlg;
 class CPreviewDlg;
 class CNTFSDrive;
+class FindMarkEngine;
+struct FindOutcome;
 class FindMarkSettings;
 struct FatVolume;
 
@@ -115,6 +120,8 @@ public:
     void ShowResultTree(FileNode* root);
     // The found-file tree shown, null before the first scan.
     FileNode* resultRoot() const;
+    // Shows what a find run found or marked, and its messages.
+    void ApplyFindOutcome(const FindOutcome& outcome);
 
     void OnScanDiskCommand();
     void OnScanDisk();
@@ -161,6 +168,7 @@ public:
     platform::DevicePtr ntfsHandle;          // the device the last NTFS scan opened; empty when none
     std::thread scanThread;                  // the last scan worker; joined before the dialog goes
     ScanControl scanControl;                 // shared with the worker; its `stop` is the stop flag
+    ScanRunner* scanRunner = nullptr;        // runs the fast and full scans; made by the first one
     QTreeWidget* driveTree = nullptr;
     QTextEdit* infoPanel = nullptr;
     CImageDlg* imagePreview = nullptr;       // stand-in
@@ -173,14 +181,11 @@ public:
     CDirectoryTree* resultTree = nullptr;    // found folders with check boxes
     CListCtrlEx* resultList = nullptr;       // the selected folder's entries
     ResultViews* resultViews = nullptr;      // owns the found-file tree shown in both views
-    bool findRunning = false;
-    int findDirection = 0;
-    int findMatchCount = 0;
     int disksTab = -1;
     int resultTab = -1;
     QTabBar* tabBar = nullptr;
-    FileNode* findResumeNode = nullptr;
-    FindMarkSettings* findSettings = nullptr; // stand-in
+    std::unique_ptr<FindMarkSettings> findSettings; // the criteria, kept between finds
+    std::unique_ptr<FindMarkEngine> findEngine;     // its resume node is forgotten with each new tree
 
     // The block device of a scanned partition, for the same-drive warning; tests replace it.
     std::function<std::optional<dev_t>(const PartitionRecord&)> scannedPartitionDevice;
@@ -194,6 +199,11 @@ signals:
     void commandDispatched(int id);
 
 protected:
+    // Runs the scan-mode dialog modally; on Scan stores the chosen mode in `mode`. Returns the
+    // dialog's result (QDialog::Accepted or Rejected).
+    virtual int RunScanWizard(int& mode);
+    // Shows the Find dialog over the criteria; false when it was cancelled.
+    virtual bool RunFindDialog(FindMarkSettings& settings);
     // Shows a context menu at a screen position and returns the chosen action, null for none.
     virtual QAction* TrackPopupMenu(QMenu* menu, const QPoint& globalPos);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -227,6 +237,11 @@ private:
     void OnDblclkFileList();
     void OnClickDirTree();
     void OnSelchangedDriveTree();
+    // The fast and full scan: its request taken from the drive tree, its start and its end.
+    ScanRequest MakeScanRequest();
+    void StartFileScan();
+    void OnFileScanEnd(ScanOutcome& outcome);
+    void ShowScanCounts(uint64_t seen, uint64_t deleted);
     FileNode* FileNodeOfListRow(int row) const;
     void SelectResultFolder(FileNode* folder);
 
@@ -241,4 +256,6 @@ private:
     QMenuBar* menuBar_ = nullptr;
     std::array<QAction*, ToolbarButtonCount> toolbarActions_{};
     std::array<QLabel*, 3> statusPanes_{};
+    QString scanTotalLabel_;   // the running scan's translated status-bar labels
+    QString scanDeletedLabel_;
 };

@@ -3,6 +3,7 @@
 #include "app/CUndeleteDlg.h"
 #include "app/CDirectoryTree.h"
 #include "app/CListCtrlEx.h"
+#include "app/FindMarkEngine.h"
 #include "app/ResultViews.h"
 
 #include "disk/FileNode.h"
@@ -66,12 +67,7 @@ void CUndeleteDlg::OnScanDiskCommand() { OnScanDisk(); }
 
 void CUndeleteDlg::OnExit() { done(QDialog::Rejected); }
 
-// Filled by the features that own them: the scan, find, preview, file-types, about,
-// help and language commands.
-void CUndeleteDlg::OnScanDisk() {}
-void CUndeleteDlg::OnFind() {}
-void CUndeleteDlg::OnFindPrevious() {}
-void CUndeleteDlg::OnFindNext() {}
+// Filled by the features that own them: the preview, file-types and language commands.
 void CUndeleteDlg::OnPreview() {}
 void CUndeleteDlg::OnFileTypes() {}
 void CUndeleteDlg::OnLanguage(int) {}
@@ -133,7 +129,7 @@ void CUndeleteDlg::SelectResultFolder(FileNode* folder) { resultViews->SelectNod
 
 void CUndeleteDlg::ShowResultTree(FileNode* root)
 {
-    findResumeNode = nullptr; // the node it pointed into is about to be freed
+    findEngine->ResultTreeReplaced(); // the node it remembers is about to be freed
     resultViews->ShowResultTree(root);
 }
 
