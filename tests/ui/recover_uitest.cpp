@@ -11,6 +11,8 @@
 #include "tests/disk/RecoveryTestTree.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QTreeWidget>
 #include <QProgressBar>
 
 #include <fstream>
@@ -71,7 +73,7 @@ class RecoverTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(useDiskImages({"layout.img"}), "fixture images are not built"); }
+    void initTestCase() { QVERIFY2(useDiskImages({"ntfs-4k.img", "fat16.img"}), "fixture images are not built"); }
 
     void init()
     {
@@ -213,6 +215,48 @@ private slots:
         QVERIFY(QDir(dest_).isEmpty());
         QVERIFY(!anyMarked(window_->resultRoot()));
         QCOMPARE(ui_->openedUrls.size(), 1);
+    }
+
+    // The whole road: Scan Disk on an entry, every found file marked, Recover.
+    void scanThenRecoverEveryFile_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("NTFS") << "NTFS";
+        QTest::newRow("FAT16") << "FAT16";
+    }
+    void scanThenRecoverEveryFile()
+    {
+        QFETCH(QString, entry);
+        window_->scannedPartitionDevice = nullptr; // the real lookup: an image is no mounted partition
+        QTreeWidgetItem* item = nullptr;
+        for (int i = 0; i < window_->computerItem->childCount(); ++i)
+            if (window_->computerItem->child(i)->text(0) == entry)
+                item = window_->computerItem->child(i);
+        QVERIFY(item != nullptr);
+        window_->driveTree->setCurrentItem(item);
+        window_->scanWizardAnswer = QDialog::Accepted;
+        window_->scanWizardMode = 0;
+        window_->DispatchCommand(ID_SCAN_DISK);
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        const uint64_t marked = SetSubtreeMarked(window_->resultRoot(), true);
+        QVERIFY(marked > 0);
+
+        window_->DispatchCommand(ID_RECOVER);
+        QVERIFY2(ui_->boxes.isEmpty(), ui_->boxes.isEmpty() ? "" : qPrintable(ui_->boxes.front().text));
+        QCOMPARE(window_->lastRecovery.recovered, marked);
+        uint64_t files = 0, bytes = 0;
+        for (QDirIterator it(dest_, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); ++files)
+            bytes += QFileInfo(it.next()).size();
+        QCOMPARE(files, marked);
+        QCOMPARE(bytes, window_->lastRecovery.bytes);
+        if (entry == "NTFS") {
+            const std::string originals = test_images::fixture("ntfs-4k.img.files");
+            QCOMPARE(test_images::readFile((dest_ + "/a/b/c/deep.txt").toStdString()),
+                     test_images::readFile(originals + "/deep.txt"));
+            QCOMPARE(test_images::readFile((dest_ + "/sparse.bin").toStdString()),
+                     test_images::readFile(originals + "/sparse.bin"));
+        }
+        QVERIFY(!anyMarked(window_->resultRoot()));
     }
 
     void nothingHappensWhileAScanRuns()
