@@ -113,6 +113,27 @@ TEST(DestinationFolder, FileAndFolderOfOneNameBothLand)
     EXPECT_EQ(relative({"a/b"}, "w"), "a_b/w");
 }
 
+// Run as root through sudo, the program gives what it recovers to the user who started it.
+TEST(DestinationFolder, RecoveredFilesBelongToTheSudoUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand files to another user";
+    ::setenv("SUDO_UID", "12345", 1);
+    ::setenv("SUDO_GID", "12346", 1);
+    QTemporaryDir dir;
+    DestinationFolder dest(dir.path().toStdString());
+    ::unsetenv("SUDO_UID");
+    ::unsetenv("SUDO_GID");
+    auto file = dest.createFile({"made"}, "a.txt", ExistingFile::Replace);
+    ASSERT_TRUE(file);
+    for (const char* path : {"made", "made/a.txt"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.filePath(path).toUtf8().constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, 12345u) << path;
+        EXPECT_EQ(st.st_gid, 12346u) << path;
+    }
+}
+
 TEST(DestinationFolder, ExistingFilesAreReplacedOrRefusedAcrossRecoveries)
 {
     QTemporaryDir dir;
