@@ -72,7 +72,6 @@ void CUndeleteDlg::OnFindPrevious() {}
 void CUndeleteDlg::OnFindNext() {}
 void CUndeleteDlg::OnPreview() {}
 void CUndeleteDlg::OnFileTypes() {}
-void CUndeleteDlg::OnLanguage(int) {}
 
 // The user chose a tab: show its panes and apply its toolbar row.
 void CUndeleteDlg::OnSwitchPage(int tab)
