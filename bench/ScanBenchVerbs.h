@@ -5,3 +5,7 @@
 #include <vector>
 
 int runEntries(const std::vector<std::string>& args);
+// RAW mode of the scan and recover verbs (scan_bench_raw.cpp).
+bool isRawMode(const std::vector<std::string>& args);
+int runRawScan(const std::vector<std::string>& args);
+int runRawRecover(const std::vector<std::string>& args);

@@ -1,5 +1,5 @@
 // scan_bench: a headless driver over the core code, for benchmarks and checks from outside.
-// Verbs: entries (one line per drive entry). Disks come from QORVANE_DISK_IMAGES.
+// Verbs: entries (one line per drive entry); scan and recover with --mode raw. Disks come from QORVANE_DISK_IMAGES.
 #include "bench/ScanBenchVerbs.h"
 
 #include <cstdio>
@@ -17,6 +17,10 @@ int main(int argc, char** argv)
     args.erase(args.begin());
     if (verb == "entries")
         return runEntries(args);
+    if (verb == "scan" && isRawMode(args))
+        return runRawScan(args);
+    if (verb == "recover" && isRawMode(args))
+        return runRawRecover(args);
     std::fprintf(stderr, "scan_bench: unknown verb %s\n", verb.c_str());
     return 2;
 }

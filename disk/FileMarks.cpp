@@ -18,6 +18,9 @@ void FinishTree(FileNode* root)
         if (!n->isFolder) {
             n->fileCount = 1;
             n->markedCount = n->marked ? 1 : 0;
+        } else {
+            // A folder's own mark follows its files, as SetFileMarked keeps it afterwards.
+            n->marked = (n->fileCount > 0 && n->markedCount == n->fileCount) ? 1 : 0;
         }
         if (FileNode* p = n->parent; p != nullptr && n != root) {
             p->fileCount += n->fileCount;
@@ -41,6 +44,16 @@ bool SetFileMarked(FileNode* file, bool marked)
         p->marked = (p->fileCount > 0 && p->markedCount == p->fileCount) ? 1 : 0;
     }
     return true;
+}
+
+bool SyncFileMark(FileNode* file)
+{
+    if (file == nullptr || file->isFolder)
+        return false;
+    const bool wanted = file->marked != 0;
+    // markedCount of a file is the mark its folders have counted.
+    file->marked = file->markedCount != 0 ? 1 : 0;
+    return SetFileMarked(file, wanted);
 }
 
 uint64_t SetSubtreeMarked(FileNode* node, bool marked)

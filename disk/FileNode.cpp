@@ -34,7 +34,6 @@ void FileNode::AddChild(FileNode* child)
         return;
     isFolder = 1;
     child->parent = this;
-    child->treePath = treePath + QStringLiteral("\\") + child->name;
     child->indexInParent = static_cast<uint32_t>(children.size());
     children.push_back(child);
 }
@@ -48,10 +47,28 @@ void FileNode::RemoveLastChild()
     delete last;
 }
 
+QString FileNode::treePath() const
+{
+    // Parent links only ever point up a tree built by AddChild, so the walk ends at the root;
+    // the bound is there in case a caller wired `parent` by hand into a loop.
+    constexpr int kMaxDepth = 1 << 16;
+    std::vector<const FileNode*> chain;
+    for (const FileNode* n = this; n != nullptr && chain.size() < kMaxDepth; n = n->parent)
+        chain.push_back(n);
+    QString path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (it != chain.rbegin())
+            path += QLatin1Char('\\');
+        // The result root reads "Deleted Files" in paths, with the capital its tree path always had.
+        const bool resultRoot = (*it)->parent == nullptr && (*it)->name == QLatin1String("Deleted files");
+        path += resultRoot ? QStringLiteral("Deleted Files") : (*it)->name;
+    }
+    return path;
+}
+
 FileNode* makeResultRoot()
 {
     auto* root = new FileNode(QStringLiteral("Deleted files"));
-    root->treePath = QStringLiteral("Deleted Files");
     root->isFolder = 1;
     return root;
 }

@@ -18,24 +18,23 @@ TEST(FileNode, TreePathsFollowTheParentAtInsertTime)
 {
     FileNode* root = makeResultRoot();
     EXPECT_EQ(root->name, "Deleted files");
-    EXPECT_EQ(root->treePath, "Deleted Files");
+    EXPECT_EQ(root->treePath(), "Deleted Files");
 
     auto* folder = new FileNode("docs");
     root->AddChild(folder);
     auto* file = new FileNode("a.txt");
     folder->AddChild(file);
-    EXPECT_EQ(folder->treePath, "Deleted Files\\docs");
-    EXPECT_EQ(file->treePath, "Deleted Files\\docs\\a.txt");
+    EXPECT_EQ(folder->treePath(), "Deleted Files\\docs");
+    EXPECT_EQ(file->treePath(), "Deleted Files\\docs\\a.txt");
     EXPECT_EQ(file->parent, folder);
     EXPECT_EQ(folder->isFolder, 1);
 
-    // A node given a child before it is itself inserted keeps the path computed then.
+    // Paths follow the tree as it is now, also for a node given a child before it was inserted.
     auto* early = new FileNode("early");
     auto* inner = new FileNode("inner");
     early->AddChild(inner);
     root->AddChild(early);
-    EXPECT_EQ(inner->treePath, "\\inner");
-    EXPECT_EQ(early->treePath, "Deleted Files\\early");
+    EXPECT_EQ(inner->treePath(), "Deleted Files\\early\\inner");
     delete root;
 }
 

@@ -1,0 +1,135 @@
+// The text preview window.
+#include "app/CPreviewDlg.h"
+
+#include "app/PreviewDialogUnits.h"
+#include "platform/CodePages.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+
+namespace {
+
+constexpr qsizetype kMaxNameLength = 258;
+
+// Resizable and maximisable, never minimisable, like its template.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                                         Qt::WindowCloseButtonHint;
+
+// Qt lays a paragraph out as a whole, and a megabyte with nowhere to wrap takes it most of a
+// minute; a line that long is shown broken every 4096 characters, where the window would wrap it
+// anyway.
+constexpr qsizetype kMaxShownLine = 4096;
+
+QString withBoundedLines(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size() + text.size() / kMaxShownLine);
+    qsizetype lineLength = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            lineLength = 0;
+        } else if (lineLength++ == kMaxShownLine) {
+            shown += QLatin1Char('\n');
+            lineLength = 1;
+        }
+        shown += c;
+    }
+    return shown;
+}
+
+} // namespace
+
+CPreviewDlg::CPreviewDlg(QWidget* parent) : QDialog(parent, kWindowFlags)
+{
+    edit_ = new QPlainTextEdit(this);
+    edit_->setObjectName(QString::number(IDC_TEXT));
+    // Read-only with no text interaction: nothing can be typed, selected or copied, yet the
+    // text still scrolls (a disabled control could not be scrolled past its first screen).
+    edit_->setReadOnly(true);
+    edit_->setTextInteractionFlags(Qt::NoTextInteraction);
+    edit_->setContextMenuPolicy(Qt::NoContextMenu);
+    edit_->setUndoRedoEnabled(false);
+    edit_->setFocusPolicy(Qt::NoFocus);
+}
+
+void CPreviewDlg::SetContent(QByteArrayView bytes, const QString& name)
+{
+    byteCount_ = bytes.size();
+    const qsizetype zero = bytes.indexOf('\0');
+    const QByteArrayView shown = zero < 0 ? bytes : bytes.first(zero);
+    text_ = platform::fromCp1252({reinterpret_cast<const uint8_t*>(shown.data()), static_cast<size_t>(shown.size())});
+    fileName_ = name.left(kMaxNameLength);
+}
+
+void CPreviewDlg::Create(QWidget* parent)
+{
+    if (created_)
+        DestroyWindow();
+    if (parent != parentWidget())
+        setParent(parent, kWindowFlags);
+    created_ = true;
+    OnInitDialog();
+}
+
+void CPreviewDlg::OnInitDialog()
+{
+    setWindowTitle(QStringLiteral("File Preview"));
+    const QRect window = preview::previewDialogUnitsToPixels(*this, 0, 0, 346, 236);
+    resize(window.size());
+    // Until the window is first resized the text keeps its template place, 7 units in.
+    edit_->setGeometry(preview::previewDialogUnitsToPixels(*this, 7, 7, 332, 221));
+    if (savedLeft_ != 0 && savedTop_ != 0 && savedWidth_ != 0 && savedHeight_ != 0) {
+        move(savedLeft_, savedTop_);
+        resize(savedWidth_, savedHeight_);
+        edit_->setGeometry(rect());
+    }
+    edit_->setPlainText(withBoundedLines(text_));
+}
+
+void CPreviewDlg::ShowWindow(int command)
+{
+    if (created_ && command == SW_SHOWNORMAL)
+        showNormal();
+}
+
+void CPreviewDlg::DestroyWindow()
+{
+    if (!created_)
+        return;
+    OnDestroy();
+    created_ = false;
+    hide();
+}
+
+void CPreviewDlg::OnDestroy()
+{
+    savedLeft_ = pos().x();
+    savedTop_ = pos().y();
+    savedWidth_ = width();
+    savedHeight_ = height();
+}
+
+void CPreviewDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (event->oldSize().isValid() && event->oldSize() != event->size())
+        edit_->setGeometry(rect());
+}
+
+// The close box, Escape and Enter end the window; its rectangle is kept for the next opening.
+void CPreviewDlg::done(int result)
+{
+    DestroyWindow();
+    QDialog::done(result);
+}
+
+void CPreviewDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,29 @@
+// The texts of the result list's Size, Created, Modified and Id columns, and the texts a column
+// click sorts by.
+#pragma once
+
+#include "disk/FileNode.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// "N KB": 0 for 0 bytes, 1 for 1 to 1023 bytes, else the size divided by 1024 rounded down.
+QString FormatSizeKb(uint64_t sizeBytes);
+
+// A FILETIME as a UTC calendar time; none when it is negative read as a signed 64-bit number.
+std::optional<QDateTime> FileTimeToUtc(FileTime time);
+
+// "yyyy.MM.dd hh:mm:ss" in UTC, no conversion to local time.
+QString FormatListDate(const QDateTime& utc);
+
+// The Created and Modified columns: empty for a time of 0 or less (read as signed 64-bit).
+QString FormatListTime(FileTime time);
+
+// The text a column click sorts a time by: every value that converts, 0 included (1601.01.01
+// 00:00:00); empty for one that does not.
+QString FormatSortTime(FileTime time);
+
+// The Id column and the size a column click sorts by: the full decimal number.
+QString FormatDecimal(uint64_t value);

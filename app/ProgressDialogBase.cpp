@@ -1,0 +1,88 @@
+// Progress dialog twins: geometry, bar and running flag.
+#include "app/ProgressDialogBase.h"
+
+#include <QProgressBar>
+
+namespace {
+
+// The corner is moved by half the excess of the given area over the dialog's own 426 x 68.
+constexpr int kDialogWidth = 426;
+constexpr int kDialogHeight = 68;
+constexpr int kBarMaximum = 100;
+constexpr int kBarStep = 2;
+
+} // namespace
+
+ProgressDialogBase::ProgressDialogBase(int barId, QSize templateSize, QRect barRect, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      bar_(new QProgressBar(this)), templateSize_(templateSize), barRect_(barRect)
+{
+    bar_->setObjectName(QStringLiteral("progressBar"));
+    bar_->setProperty("controlId", barId);
+    bar_->setRange(0, kBarMaximum);
+    bar_->setTextVisible(false);
+    bar_->setValue(0);
+}
+
+QRect ProgressDialogBase::toPixels(QRect du) const
+{
+    // Windows dialog units: a quarter of the font's average character width across, an eighth
+    // of its height down.
+    const QFontMetrics fm(font());
+    const int alphabet = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int baseX = (alphabet / 26 + 1) / 2;
+    const int baseY = fm.height();
+    return QRect(du.x() * baseX / 4, du.y() * baseY / 8, du.width() * baseX / 4, du.height() * baseY / 8);
+}
+
+void ProgressDialogBase::Prepare(int x, int y, int w, int h)
+{
+    running_ = true;
+    x_ = w > kDialogWidth ? x + (w - kDialogWidth) / 2 : x;
+    y_ = h > kDialogHeight ? y + (h - kDialogHeight) / 2 : y;
+    onPrepare();
+}
+
+void ProgressDialogBase::DestroyWindow()
+{
+    if (!hasWindow_)
+        return;
+    hide();
+    hasWindow_ = false;
+}
+
+void ProgressDialogBase::Create()
+{
+    setFixedSize(toPixels(QRect(QPoint(0, 0), templateSize_)).size());
+    bar_->setGeometry(toPixels(barRect_));
+    bar_->setValue(0);
+    hasWindow_ = true;
+    onCreate();
+}
+
+void ProgressDialogBase::Reset(const QString& title)
+{
+    if (!hasWindow_)
+        return;
+    setWindowTitle(title);
+    bar_->setValue(0);
+}
+
+void ProgressDialogBase::StepIt()
+{
+    if (!hasWindow_)
+        return;
+    const int next = bar_->value() + kBarStep;
+    bar_->setValue(next > kBarMaximum ? kBarStep : next);
+}
+
+void ProgressDialogBase::Begin(int x, int y, int w, int h, const QString& title)
+{
+    Prepare(x, y, w, h);
+    DestroyWindow();
+    Create();
+    show();
+    raise();
+    Reset(title);
+    StepIt();
+}

@@ -1,0 +1,14 @@
+// A decoder of our own for TGA pictures that Qt's reader refuses (it reads only uncompressed
+// true-colour files with a version-2 footer): colour-mapped, true-colour and grey pictures,
+// stored or run-length coded, in 8, 15, 16, 24 or 32 bits.
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+
+namespace preview {
+
+// The decoded picture, or a null image when the bytes are not a TGA picture we can read.
+QImage DecodeTga(QByteArrayView bytes);
+
+} // namespace preview

@@ -1,0 +1,49 @@
+// The signature scanner: the table of 200 file types with their enabled flags, the unit-level
+// matchers, and what the last RAW scan left for copy-out and preview. One object lives for the
+// whole run (SignatureScanner()); a RAW scan's outcome is committed into it on the main thread.
+#pragma once
+
+#include "signature/RawScanSession.h"
+#include "signature/SignatureTable.h"
+
+#include <memory>
+
+class CSignatureScanner {
+public:
+    CSignatureScanner();
+
+    // Resets every flag to enabled; the entries themselves are built in.
+    void BuildSignatureTable();
+    uint32_t signatureCount() const { return kSignatureCount; }
+    const SignatureTable& table() const { return table_; }
+    SignatureTable& table() { return table_; }
+
+    void GetName(uint32_t index, char (&destination)[15]) const;
+    void GetDescription(uint32_t index, char (&destination)[140]) const;
+    void SetEnabled(uint32_t index, uint8_t value);
+    uint8_t IsEnabled(uint32_t index) const;
+
+    // Unit-level matchers on the committed session's device, unit counted from the area's start.
+    // A unit that cannot be read matches nothing.
+    int64_t MatchHeader(uint64_t unit) const;
+    // Looks for entry i's footer in one unit, last byte included; sets endOffset just past it.
+    int64_t FindFooter(uint64_t unit, uint32_t index, uint16_t& endOffset) const;
+
+    // Replaces the last scan's device and hits (main thread, at a scan's end).
+    void adopt(std::shared_ptr<const RawScanSession> session);
+    const std::shared_ptr<const RawScanSession>& session() const { return session_; }
+    const std::vector<RawHit>& hits() const;
+
+    std::expected<void, RawCopyError> SaveUnits(const QString& path, uint64_t startUnit, uint64_t size) const;
+    std::expected<void, RawCopyError> SaveHit(const QString& path, uint64_t hitIndex) const;
+    std::expected<QByteArray, RawCopyError> ReadHit(uint64_t hitIndex, uint64_t maxBytes) const;
+
+private:
+    bool readUnit(uint64_t unit, std::vector<std::byte>& buffer) const;
+
+    SignatureTable table_;
+    std::shared_ptr<const RawScanSession> session_;
+};
+
+// The one scanner of the program.
+CSignatureScanner& SignatureScanner();

@@ -1,0 +1,61 @@
+// Read-ahead ring of sweep chunks.
+#include "signature/ChunkPrefetcher.h"
+
+ChunkPrefetcher::ChunkPrefetcher(const UnitDevice& device, uint64_t firstUnit, uint64_t endUnit, uint64_t chunkUnits,
+                                 size_t depth)
+    : device_(device), firstUnit_(firstUnit), endUnit_(endUnit), chunkUnits_(chunkUnits),
+      totalChunks_(endUnit > firstUnit ? (endUnit - firstUnit + chunkUnits - 1) / chunkUnits : 0), ring_(depth)
+{
+    for (Chunk& c : ring_) {
+        c.bytes.resize(static_cast<size_t>(chunkUnits * device.unitBytes()));
+        c.valid.resize(static_cast<size_t>(chunkUnits));
+    }
+    reader_ = std::thread([this] { run(); });
+}
+
+ChunkPrefetcher::~ChunkPrefetcher()
+{
+    {
+        std::lock_guard guard(lock_);
+        quit_ = true;
+    }
+    changed_.notify_all();
+    reader_.join();
+}
+
+void ChunkPrefetcher::run()
+{
+    for (uint64_t k = 0; k < totalChunks_; ++k) {
+        {
+            std::unique_lock guard(lock_);
+            changed_.wait(guard, [&] { return quit_ || produced_ - released_ < ring_.size(); });
+            if (quit_)
+                return;
+        }
+        // The slot is ours until produced_ is raised: the consumer never touches it before.
+        Chunk& c = ring_[k % ring_.size()];
+        c.firstUnit = firstUnit_ + k * chunkUnits_;
+        c.units = std::min(chunkUnits_, endUnit_ - c.firstUnit);
+        device_.readUnitsChecked(c.firstUnit, c.units, c.bytes, c.valid);
+        {
+            std::lock_guard guard(lock_);
+            ++produced_;
+        }
+        changed_.notify_all();
+    }
+}
+
+const ChunkPrefetcher::Chunk* ChunkPrefetcher::next()
+{
+    std::unique_lock guard(lock_);
+    if (holding_) {
+        ++released_;
+        holding_ = false;
+        changed_.notify_all();
+    }
+    if (released_ >= totalChunks_)
+        return nullptr;
+    changed_.wait(guard, [&] { return produced_ > released_; });
+    holding_ = true;
+    return &ring_[released_ % ring_.size()];
+}

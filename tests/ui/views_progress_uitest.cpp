@@ -1,0 +1,164 @@
+// Scan and recovery progress dialogs: the position rule, the 50 steps, Cancel and the running
+// flag, and steps posted from a worker thread.
+#include "app/CProgressDialog.h"
+#include "app/CSaveDataDlg.h"
+#include "disk/ScanControl.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include <thread>
+
+class ViewsProgressTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cornerRule_data();
+    void cornerRule();
+    void scanDialogOpensAtTheCornerOneStepIn();
+    void fiftyStepsFillTheBarThenItStartsOver();
+    void cancelClearsTheRunningFlagUntilTheNextPrepare();
+    void closingFromTheCaptionCancelsToo();
+    void stepsWithoutAWindowDoNothing();
+    void workerStepsArriveAsQueuedCalls();
+    void recoveryDialogHasNoCancelAndStaysRunning();
+};
+
+void ViewsProgressTest::cornerRule_data()
+{
+    QTest::addColumn<QRect>("area"); // drive tree's corner and client width, height
+    QTest::addColumn<QPoint>("corner");
+    QTest::newRow("example") << QRect(120, 200, 1000, 600) << QPoint(407, 466);
+    QTest::newRow("w 426 keeps x") << QRect(10, 20, 426, 100) << QPoint(10, 36);
+    QTest::newRow("w 427 keeps x") << QRect(10, 20, 427, 100) << QPoint(10, 36);
+    QTest::newRow("w 428 moves x by 1") << QRect(10, 20, 428, 100) << QPoint(11, 36);
+    QTest::newRow("h 68 keeps y") << QRect(10, 20, 500, 68) << QPoint(47, 20);
+    QTest::newRow("h 69 keeps y") << QRect(10, 20, 500, 69) << QPoint(47, 20);
+    QTest::newRow("h 70 moves y by 1") << QRect(10, 20, 500, 70) << QPoint(47, 21);
+    QTest::newRow("smaller than the dialog") << QRect(5, 6, 100, 10) << QPoint(5, 6);
+}
+
+void ViewsProgressTest::cornerRule()
+{
+    QFETCH(QRect, area);
+    QFETCH(QPoint, corner);
+    CProgressDialog scan;
+    CSaveDataDlg save;
+    for (ProgressDialogBase* d : {static_cast<ProgressDialogBase*>(&scan), static_cast<ProgressDialogBase*>(&save)}) {
+        d->Prepare(area.x(), area.y(), area.width(), area.height());
+        QCOMPARE(QPoint(d->cornerX(), d->cornerY()), corner);
+    }
+}
+
+void ViewsProgressTest::scanDialogOpensAtTheCornerOneStepIn()
+{
+    CProgressDialog scan;
+    QVERIFY(!scan.IsRunning());
+    scan.Begin(120, 200, 1000, 600, QStringLiteral("Searching"));
+    QVERIFY(scan.isVisible());
+    QVERIFY(scan.IsRunning());
+    QCOMPARE(scan.pos(), QPoint(407, 466));
+    QCOMPARE(scan.windowTitle(), QStringLiteral("Searching"));
+    QCOMPARE(scan.bar()->value(), 2);
+    QCOMPARE(scan.bar()->property("controlId").toInt(), 1033);
+    QCOMPARE(scan.cancelButton()->text(), QStringLiteral("Cancel"));
+    // Dialog units: the bar lies left of the Cancel button, both inside the dialog.
+    QVERIFY(scan.bar()->geometry().right() < scan.cancelButton()->geometry().left());
+    QVERIFY(scan.rect().contains(scan.cancelButton()->geometry()));
+}
+
+void ViewsProgressTest::fiftyStepsFillTheBarThenItStartsOver()
+{
+    CProgressDialog scan;
+    scan.Begin(0, 0, 0, 0, QStringLiteral("Searching"));
+    scan.Reset(QStringLiteral("Advanced Scan: search by signatures (support 200 file types)"));
+    QCOMPARE(scan.bar()->value(), 0);
+    for (int i = 0; i < 49; ++i)
+        scan.StepIt();
+    QCOMPARE(scan.bar()->value(), 98);
+    scan.StepIt();
+    QCOMPARE(scan.bar()->value(), scan.bar()->maximum());
+    scan.StepIt();
+    QCOMPARE(scan.bar()->value(), 2);
+}
+
+void ViewsProgressTest::cancelClearsTheRunningFlagUntilTheNextPrepare()
+{
+    ScanControl control;
+    CProgressDialog scan;
+    scan.SetControl(&control);
+    scan.Begin(0, 0, 800, 600, QStringLiteral("Searching"));
+    QVERIFY(control.running.load());
+    QTest::mouseClick(scan.cancelButton(), Qt::LeftButton);
+    QVERIFY(!scan.IsRunning());
+    QVERIFY(!control.running.load());
+    QVERIFY(control.stopRequested());
+    QVERIFY(!scan.isVisible());
+    scan.Prepare(0, 0, 800, 600);
+    QVERIFY(scan.IsRunning());
+    QVERIFY(control.running.load());
+}
+
+void ViewsProgressTest::closingFromTheCaptionCancelsToo()
+{
+    ScanControl control;
+    CProgressDialog scan;
+    scan.SetControl(&control);
+    scan.Begin(0, 0, 800, 600, QStringLiteral("Searching"));
+    scan.close();
+    QVERIFY(!control.running.load());
+    QVERIFY(!scan.isVisible());
+}
+
+void ViewsProgressTest::stepsWithoutAWindowDoNothing()
+{
+    CProgressDialog scan;
+    scan.StepIt();
+    scan.Reset(QStringLiteral("Searching"));
+    QCOMPARE(scan.bar()->value(), 0);
+    QCOMPARE(scan.windowTitle(), QStringLiteral("Scan"));
+    scan.Begin(0, 0, 0, 0, QStringLiteral("Searching"));
+    scan.hide();
+    scan.DestroyWindow();
+    scan.StepIt();
+    QCOMPARE(scan.bar()->value(), 2);
+}
+
+void ViewsProgressTest::workerStepsArriveAsQueuedCalls()
+{
+    CProgressDialog scan;
+    scan.Begin(0, 0, 0, 0, QStringLiteral("Searching"));
+    ScanControl control;
+    control.onStep = scan.StepCallback();
+    std::thread worker([&control] {
+        for (int i = 0; i < 20; ++i)
+            control.step();
+    });
+    worker.join();
+    QCOMPARE(scan.bar()->value(), 2); // nothing ran on the worker's thread
+    QTRY_COMPARE(scan.bar()->value(), 2 + 20 * 2);
+}
+
+void ViewsProgressTest::recoveryDialogHasNoCancelAndStaysRunning()
+{
+    CSaveDataDlg save;
+    save.Begin(0, 0, 1000, 600, QStringLiteral("Save"));
+    QCOMPARE(save.windowTitle(), QStringLiteral("Save"));
+    QCOMPARE(save.bar()->value(), 2);
+    QCOMPARE(save.bar()->property("controlId").toInt(), 1140);
+    QVERIFY(save.findChildren<QPushButton*>().isEmpty());
+    QStringList texts;
+    for (QLabel* l : save.findChildren<QLabel*>())
+        texts << l->text();
+    texts.sort();
+    QCOMPARE(texts, (QStringList{"0:12:23", "40 Mb", "Coping:", "Estimated Time:"}));
+    QTest::keyClick(&save, Qt::Key_Escape);
+    save.close();
+    QVERIFY(save.IsRunning());
+    save.StepIt();
+    QCOMPARE(save.bar()->value(), 4);
+}
+
+QTEST_MAIN(ViewsProgressTest)
+#include "views_progress_uitest.moc"
