@@ -3,6 +3,7 @@
 #include "app/CUndeleteDlg.h"
 
 #include "disk/FileNode.h"
+#include "signature/dialog/CSignatureDlg.h"
 
 #include <QKeyEvent>
 #include <QTabBar>
@@ -71,7 +72,12 @@ void CUndeleteDlg::OnFind() {}
 void CUndeleteDlg::OnFindPrevious() {}
 void CUndeleteDlg::OnFindNext() {}
 void CUndeleteDlg::OnPreview() {}
-void CUndeleteDlg::OnFileTypes() {}
+// The file-types dialog runs without a parent window; its result is not used.
+void CUndeleteDlg::OnFileTypes()
+{
+    CSignatureDlg dialog;
+    dialog.DoModal();
+}
 
 // The user chose a tab: show its panes and apply its toolbar row.
 void CUndeleteDlg::OnSwitchPage(int tab)
