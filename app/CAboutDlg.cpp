@@ -2,6 +2,7 @@
 #include "app/CAboutDlg.h"
 
 #include "app/CXHyperLink.h"
+#include "app/DialogUnits.h"
 #include "app/Translate.h"
 #include "app/UiServices.h"
 
@@ -14,18 +15,6 @@
 #include <QStyle>
 #include <QUrl>
 
-namespace {
-
-// Dialog units to pixels by the average character size of the dialog's font.
-QRect dialogRect(const QWidget* w, int x, int y, int cx, int cy)
-{
-    QFontMetrics fm(w->font());
-    const int baseX = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
-    const int baseY = fm.height();
-    return {x * baseX / 4, y * baseY / 8, cx * baseX / 4, cy * baseY / 8};
-}
-
-} // namespace
 
 bool OpenLinkTarget(const QString& target)
 {
@@ -38,9 +27,9 @@ bool OpenLinkTarget(const QString& target)
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Qorvane Recovery"));
-    setFixedSize(dialogRect(this, 0, 0, 233, 108).size());
+    setFixedSize(dialogRect(*this, 0, 0, 233, 108).size());
 
-    auto place = [this](QWidget* w, int x, int y, int cx, int cy) { w->setGeometry(dialogRect(this, x, y, cx, cy)); };
+    auto place = [this](QWidget* w, int x, int y, int cx, int cy) { w->setGeometry(dialogRect(*this, x, y, cx, cy)); };
     auto* icon = new QLabel(this);
     icon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
     place(icon, 0, 0, 20, 20);

@@ -2,7 +2,7 @@
 #include "app/CImageDlg.h"
 
 #include "app/ImageDecoders.h"
-#include "app/PreviewDialogUnits.h"
+#include "app/DialogUnits.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,8 +56,8 @@ void CImageDlg::Create(QWidget* parent)
 void CImageDlg::OnInitDialog()
 {
     setWindowTitle(QStringLiteral("Image preview"));
-    resize(preview::previewDialogUnitsToPixels(*this, 0, 0, 334, 254).size());
-    picture_->setGeometry(preview::previewDialogUnitsToPixels(*this, 0, 0, 316, 214));
+    resize(dialogRect(*this, 0, 0, 334, 254).size());
+    picture_->setGeometry(dialogRect(*this, 0, 0, 316, 214));
     if (savedLeft_ != 0 && savedTop_ != 0 && savedWidth_ != 0 && savedHeight_ != 0) {
         move(savedLeft_, savedTop_);
         resize(savedWidth_, savedHeight_);
@@ -113,7 +113,7 @@ void CImageDlg::DrawImage()
         shown_ = QImage();
         picture_->setPixmap(QPixmap());
         picture_->setText(failure_);
-        picture_->setGeometry(preview::previewDialogUnitsToPixels(*this, 0, 0, 316, 214));
+        picture_->setGeometry(dialogRect(*this, 0, 0, 316, 214));
         return;
     }
     const QSize fitted = FitPicture(image_.size(), size());

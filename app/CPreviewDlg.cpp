@@ -1,7 +1,7 @@
 // The text preview window.
 #include "app/CPreviewDlg.h"
 
-#include "app/PreviewDialogUnits.h"
+#include "app/DialogUnits.h"
 #include "platform/CodePages.h"
 
 #include <QKeyEvent>
@@ -76,10 +76,10 @@ void CPreviewDlg::Create(QWidget* parent)
 void CPreviewDlg::OnInitDialog()
 {
     setWindowTitle(QStringLiteral("File Preview"));
-    const QRect window = preview::previewDialogUnitsToPixels(*this, 0, 0, 346, 236);
+    const QRect window = dialogRect(*this, 0, 0, 346, 236);
     resize(window.size());
     // Until the window is first resized the text keeps its template place, 7 units in.
-    edit_->setGeometry(preview::previewDialogUnitsToPixels(*this, 7, 7, 332, 221));
+    edit_->setGeometry(dialogRect(*this, 7, 7, 332, 221));
     if (savedLeft_ != 0 && savedTop_ != 0 && savedWidth_ != 0 && savedHeight_ != 0) {
         move(savedLeft_, savedTop_);
         resize(savedWidth_, savedHeight_);

@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QWidget>
 
 #include <cstdlib>
 
@@ -31,4 +32,9 @@ QRect dialogUnitsToPixels(const QRect& dialogUnits, DialogBaseUnits base)
 {
     return {dialogUnitsToPixelsX(dialogUnits.x(), base), dialogUnitsToPixelsY(dialogUnits.y(), base),
             dialogUnitsToPixelsX(dialogUnits.width(), base), dialogUnitsToPixelsY(dialogUnits.height(), base)};
+}
+
+QRect dialogRect(const QWidget& widget, int x, int y, int width, int height)
+{
+    return dialogUnitsToPixels(QRect(x, y, width, height), dialogBaseUnits(widget.font()));
 }

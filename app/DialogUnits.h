@@ -5,6 +5,7 @@
 #include <QRect>
 
 class QFont;
+class QWidget;
 
 struct DialogBaseUnits {
     int x = 0; // average character width
@@ -22,3 +23,6 @@ int dialogUnitsToPixelsX(int dialogUnits, DialogBaseUnits base);
 int dialogUnitsToPixelsY(int dialogUnits, DialogBaseUnits base);
 // Converts position and size separately, as a dialog template's control is created.
 QRect dialogUnitsToPixels(const QRect& dialogUnits, DialogBaseUnits base);
+
+// A template rectangle (dialog units) in pixels for the font of `widget`.
+QRect dialogRect(const QWidget& widget, int x, int y, int width, int height);

@@ -1,6 +1,8 @@
 // The controls of the "Find" dialog, placed from the dialog template's dialog units.
 #include "app/FindMarkDlg.h"
 
+#include "app/DialogUnits.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,22 +24,11 @@
 
 namespace {
 
-struct DialogUnits {
-    int baseX;
-    int baseY;
-    QRect rect(int x, int y, int w, int h) const
-    {
-        return {x * baseX / 4, y * baseY / 8, w * baseX / 4, h * baseY / 8};
-    }
+// A dialog template's rectangles in pixels for one font.
+struct TemplateUnits {
+    DialogBaseUnits base;
+    QRect rect(int x, int y, int w, int h) const { return dialogUnitsToPixels(QRect(x, y, w, h), base); }
 };
-
-// The Windows dialog base units of a font: average letter width and line height.
-DialogUnits unitsOf(const QFont& font)
-{
-    const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return {qMax(1, (letters / 26 + 1) / 2), qMax(1, metrics.height())};
-}
 
 QStringList kindTexts()
 {
@@ -138,7 +129,7 @@ void FindMarkDlg::BuildControls()
 {
     setWindowTitle(QStringLiteral("Find"));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    const DialogUnits du = unitsOf(font());
+    const TemplateUnits du{dialogBaseUnits(font())};
     setFixedSize(du.rect(0, 0, 331, 270).size());
 
     // Frames first, so that the controls they surround lie above them.

@@ -1,6 +1,8 @@
 // Progress dialog twins: geometry, bar and running flag.
 #include "app/ProgressDialogBase.h"
 
+#include "app/DialogUnits.h"
+
 #include <QProgressBar>
 
 namespace {
@@ -26,13 +28,7 @@ ProgressDialogBase::ProgressDialogBase(int barId, QSize templateSize, QRect barR
 
 QRect ProgressDialogBase::toPixels(QRect du) const
 {
-    // Windows dialog units: a quarter of the font's average character width across, an eighth
-    // of its height down.
-    const QFontMetrics fm(font());
-    const int alphabet = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    const int baseX = (alphabet / 26 + 1) / 2;
-    const int baseY = fm.height();
-    return QRect(du.x() * baseX / 4, du.y() * baseY / 8, du.width() * baseX / 4, du.height() * baseY / 8);
+    return dialogUnitsToPixels(du, dialogBaseUnits(font()));
 }
 
 void ProgressDialogBase::Prepare(int x, int y, int w, int h)
