@@ -61,14 +61,23 @@ platform::Result<NtfsVolumeData> readNtfsVolumeData(CNTFSDrive& drive, const pla
                           ? data.mftZoneStart
                           : std::min(data.mftZoneStart + data.totalClusters / 8, data.totalClusters);
 
+    // The bitmap is read only as far as clusters can exist: a damaged $Bitmap (or boot sector)
+    // must not make us stream terabytes of sparse zeros on the main thread.
+    const uint64_t deviceBytes = drive.device() ? drive.device()->sizeBytes() : 0;
+    const uint64_t volumeBytes = deviceBytes > drive.volumeOffset() ? deviceBytes - drive.volumeOffset() : 0;
+    const uint64_t bitLimit = std::min(data.totalClusters, volumeBytes / boot->clusterBytes);
     uint64_t bitsSeen = 0;
     uint64_t freeClusters = 0;
+    bool enough = false;
     auto counted = drive.StreamRecordData(ntfs_volume_name::kBitmapRecord, [&](std::span<const std::byte> chunk) {
-        freeClusters += countClearBits(chunk, bitsSeen, data.totalClusters);
+        freeClusters += countClearBits(chunk, bitsSeen, bitLimit);
         bitsSeen += uint64_t(chunk.size()) * 8;
-        return platform::Result<void>{};
+        if (bitsSeen < bitLimit)
+            return platform::Result<void>{};
+        enough = true;
+        return platform::Result<void>(platform::fail(platform::Error::fromCode(platform::win::Success, "enough")));
     });
-    if (!counted)
+    if (!counted && !enough)
         return platform::fail(std::move(platform::Error(counted.error()).within("$Bitmap")));
     data.freeClusters = freeClusters;
     return data;

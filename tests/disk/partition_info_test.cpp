@@ -359,3 +359,36 @@ TEST(VolumeIdentity, FatSectorWithoutExtendedRecordHasNoLabelOrSerial)
 }
 
 } // namespace
+
+namespace {
+
+// Clusters that do not lie on the device are not counted, whatever the boot sector claims: the
+// image is cut after half of the 4 KiB volume (512 of its 1023 clusters).
+TEST(PartitionInfo, NtfsFreeClustersStopAtTheDevicesEnd)
+{
+    const std::string image = test_images::fixture("ntfs-4k.img");
+    QORVANE_REQUIRE_IMAGE(image, "ntfs-4k.img");
+    if (!ntfs_oracle::available())
+        GTEST_SKIP() << "The Sleuth Kit is not installed";
+    const auto bitmap = ntfs_oracle::icat(image, 2048, 6);
+    ASSERT_TRUE(bitmap.has_value());
+    uint64_t clearInFirstHalf = 0;
+    for (int bit = 0; bit < 512; ++bit)
+        clearInFirstHalf += ((static_cast<uint8_t>((*bitmap)[bit / 8]) >> (bit % 8)) & 1) == 0;
+
+    QTemporaryDir dir;
+    const std::string cut = (dir.path() + QStringLiteral("/cut.img")).toStdString();
+    const std::string whole = test_images::readFile(image);
+    std::ofstream(cut, std::ios::binary).write(whole.data(), 2048 * 512 + 512 * 4096);
+    const auto entries = enumerate(image);
+    const PartitionRecord* found = withStart(entries, 2048);
+    ASSERT_NE(found, nullptr);
+    PartitionRecord record = *found;
+    record.devicePath = cut;
+    const QString text = describe(record);
+    EXPECT_TRUE(text.contains(QStringLiteral("\nTotal Clusters: 1023\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nThe number of free clusters: %1\n").arg(clearInFirstHalf)))
+        << text.toStdString();
+}
+
+} // namespace
