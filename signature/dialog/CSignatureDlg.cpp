@@ -76,7 +76,6 @@ int CSignatureDlg::DoModal()
 void CSignatureDlg::InitTypeTree()
 {
     typeTree_->setColumnCount(1);
-    typeTree_->setToolTipDuration(0);
     typeTree_->setIconSize(QSize(16, 16));
 }
 

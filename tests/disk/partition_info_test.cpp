@@ -392,3 +392,20 @@ TEST(PartitionInfo, NtfsFreeClustersStopAtTheDevicesEnd)
 }
 
 } // namespace
+
+namespace {
+
+// A boot sector that says "NTFS" and holds no geometry: the identity block and the partition's
+// place, no NTFS figures.
+TEST(PartitionInfo, NtfsSignatureWithoutGeometryShowsNoFigures)
+{
+    const std::string image = test_images::fixture("wholentfs.img");
+    QORVANE_REQUIRE_IMAGE(image, "wholentfs.img");
+    const auto entries = enumerate(image);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(describe(entries[0].record).toStdString(),
+              "PARTITION INFORMATION\nLabel: \nFile system name: NTFS\nSerial Number: 0"
+              "\nSize: 4 MB\nStarting offset: 0 B\nPartition Number: 0");
+}
+
+} // namespace
