@@ -1,7 +1,12 @@
 // The main window's construction, creation of its controls and shutdown.
 #include "app/CUndeleteDlg.h"
 
+#include "app/CDirectoryTree.h"
+#include "app/CListCtrlEx.h"
+#include "app/CProgressDialog.h"
+#include "app/CSaveDataDlg.h"
 #include "app/DialogUnits.h"
+#include "app/ResultViews.h"
 #include "disk/FileNode.h"
 
 #include <QCloseEvent>
@@ -52,10 +57,11 @@ CUndeleteDlg::~CUndeleteDlg()
 {
     // The worker uses the dialog's members until it ends: stop and join it before any goes.
     OnDestroy();
-    // The views may still refer to the found-file tree; they go with the window first.
+    // The views may still refer to the found-file tree; they go with the window first, then the tree.
     delete client_;
     client_ = nullptr;
-    delete resultRoot;
+    delete resultViews;
+    resultViews = nullptr;
     ScanRunning = false; // no worker is left running
 }
 
@@ -100,21 +106,21 @@ int CUndeleteDlg::OnCreate()
     tabBar->setObjectName(QStringLiteral("tabBar"));
     tabBar->setProperty("controlId", IDC_TAB_BAR);
 
-    // Stand-in for the result tree: a plain tree view until the real one lands.
-    resultTree = new QTreeView(client_);
+    resultTree = new CDirectoryTree(client_);
     resultTree->setObjectName(QStringLiteral("resultTree"));
     resultTree->setProperty("controlId", IDC_RESULT_TREE);
     resultTree->setGeometry(0, 0, 100, 100);
-    resultTree->header()->hide();
 
-    // Stand-in for the result list: a plain view until the real one lands.
-    resultList = new QTreeView(client_);
+    resultList = new CListCtrlEx(client_);
     resultList->setObjectName(QStringLiteral("resultList"));
     resultList->setProperty("controlId", IDC_RESULT_LIST);
     resultList->setGeometry(50, 0, 100, 100);
-    resultList->setRootIsDecorated(false);
+    resultViews = new ResultViews(resultTree, resultList);
 
-    for (QTreeView* view : {resultTree, resultList})
+    scanProgress = new CProgressDialog(this);
+    saveProgress = new CSaveDataDlg(this);
+
+    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{resultTree, resultList})
         view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(resultTree, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { OnRclickResultView(resultTree, pos); });

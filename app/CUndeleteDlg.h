@@ -24,14 +24,17 @@ class QStatusBar;
 class QTabBar;
 class QTextEdit;
 class QToolBar;
-class QTreeView;
+class QAbstractItemView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// Stand-ins: these members become the real classes when the progress dialogs, previews, NTFS
-// reader and find criteria land. Until then they stay null.
+class CDirectoryTree;
+class CListCtrlEx;
 class CProgressDialog;
 class CSaveDataDlg;
+class ResultViews;
+// Stand-ins: these members become the real classes when the previews, NTFS reader and find
+// criteria are wired. Until then they stay null.
 class CImageDlg;
 class CPreviewDlg;
 class CNTFSDrive;
@@ -99,6 +102,12 @@ public:
     // Stops a running scan worker and waits for it; nothing of the dialog is used by it afterwards.
     void StopScanWorker();
 
+    // Takes a scan's found-file tree (may be null), frees the previous one and shows the new one.
+    // Runs on the main thread only.
+    void ShowResultTree(FileNode* root);
+    // The found-file tree shown, null before the first scan.
+    FileNode* resultRoot() const;
+
     void OnScanDiskCommand();
     void OnScanDisk();
     void OnExit();
@@ -139,8 +148,8 @@ public:
     // The state below is shared with the scan workers' end sequences and the later commands.
     PartitionRecord scanPartition;
     int scanMode = 0;
-    CProgressDialog* scanProgress = nullptr; // stand-in, see above
-    CSaveDataDlg* saveProgress = nullptr;    // stand-in
+    CProgressDialog* scanProgress = nullptr; // the scan's progress window (owned through Qt)
+    CSaveDataDlg* saveProgress = nullptr;    // the recovery's progress window
     QIcon mainIcon;
     QTreeWidgetItem* computerItem = nullptr;
     QTreeWidgetItem* lastPartitionItem = nullptr;
@@ -157,9 +166,9 @@ public:
     std::array<bool, LanguageCount> languageChecked{};
     QToolBar* toolBar = nullptr;
     QStatusBar* statusBar = nullptr;
-    QTreeView* resultTree = nullptr;         // stand-in for the result tree
-    QTreeView* resultList = nullptr;         // stand-in for the result list
-    FileNode* resultRoot = nullptr;          // owned; replaced by each scan's end
+    CDirectoryTree* resultTree = nullptr;    // found folders with check boxes
+    CListCtrlEx* resultList = nullptr;       // the selected folder's entries
+    ResultViews* resultViews = nullptr;      // owns the found-file tree shown in both views
     bool findRunning = false;
     int findDirection = 0;
     int findMatchCount = 0;
@@ -206,7 +215,7 @@ private:
 
     void OnDblclkDriveTree();
     void OnRclickDriveTree(const QPoint& pos);
-    void OnRclickResultView(QWidget* view, const QPoint& pos);
+    void OnRclickResultView(QAbstractItemView* view, const QPoint& pos);
     void OnDblclkFileList();
     void OnClickDirTree();
     void OnSelchangedDriveTree();

@@ -1,6 +1,9 @@
 // The main window's commands: the enable test, the dispatcher, the tabs, the keys Enter and
 // Escape, and the handlers that later features fill.
 #include "app/CUndeleteDlg.h"
+#include "app/CDirectoryTree.h"
+#include "app/CListCtrlEx.h"
+#include "app/ResultViews.h"
 
 #include "disk/FileNode.h"
 #include "signature/dialog/CSignatureDlg.h"
@@ -120,21 +123,24 @@ void CUndeleteDlg::OnClickDirTree() {}
 // A double click on a list row opens a folder in the result tree, or previews a file.
 void CUndeleteDlg::OnDblclkFileList()
 {
-    const QModelIndexList rows = resultList->selectionModel() != nullptr
-                                     ? resultList->selectionModel()->selectedRows()
-                                     : QModelIndexList();
-    if (rows.isEmpty())
+    const std::vector<FileNode*> rows = resultList->SelectedNodes();
+    if (rows.empty())
         return;
-    int first = rows.front().row();
-    for (const QModelIndex& index : rows)
-        first = std::min(first, index.row());
-    FileNode* node = FileNodeOfListRow(first);
+    FileNode* node = rows.front();
     if (node != nullptr && node->isFolder)
         SelectResultFolder(node);
     else
         DispatchCommand(ID_PREVIEW);
 }
 
-// Stand-ins until the result list and tree land: the list has no nodes behind its rows yet.
-FileNode* CUndeleteDlg::FileNodeOfListRow(int) const { return nullptr; }
-void CUndeleteDlg::SelectResultFolder(FileNode*) {}
+FileNode* CUndeleteDlg::FileNodeOfListRow(int row) const { return resultList->NodeAt(row); }
+
+void CUndeleteDlg::SelectResultFolder(FileNode* folder) { resultViews->SelectNode(folder); }
+
+void CUndeleteDlg::ShowResultTree(FileNode* root)
+{
+    findResumeNode = nullptr; // the node it pointed into is about to be freed
+    resultViews->ShowResultTree(root);
+}
+
+FileNode* CUndeleteDlg::resultRoot() const { return resultViews != nullptr ? resultViews->Root() : nullptr; }

@@ -1,6 +1,8 @@
 // The main window's pane layout: fixed bands for toolbar, panes and status bar, the tab bar over
 // the toolbar's lower part, and the vertical splitter between the left and right panes.
 #include "app/CUndeleteDlg.h"
+#include "app/CDirectoryTree.h"
+#include "app/CListCtrlEx.h"
 
 #include "app/DialogUnits.h"
 

@@ -1,6 +1,8 @@
 // The main window's menus and toolbar: the menu bar and the two context menus with their items
 // and pictures, the toolbar's seven buttons and the rows of button states.
 #include "app/CUndeleteDlg.h"
+#include "app/CDirectoryTree.h"
+#include "app/CListCtrlEx.h"
 
 #include "app/Translate.h"
 
@@ -161,7 +163,7 @@ void CUndeleteDlg::UpdateCommandUi(QMenu* menu)
 
 QAction* CUndeleteDlg::TrackPopupMenu(QMenu* menu, const QPoint& globalPos) { return menu->exec(globalPos); }
 
-void CUndeleteDlg::OnRclickResultView(QWidget* view, const QPoint& pos)
+void CUndeleteDlg::OnRclickResultView(QAbstractItemView* view, const QPoint& pos)
 {
     QMenu* menu = LoadMenu(IDR_RESULT_MENU, this);
     QMenu* popup = menu->actions().value(0)->menu();

@@ -2,6 +2,8 @@
 // replaced by fixture images, and a main window built with a context menu that tests can answer.
 #pragma once
 
+#include "app/CDirectoryTree.h"
+#include "app/CListCtrlEx.h"
 #include "app/CUndeleteDlg.h"
 #include "tests/support/RecordingUiServices.h"
 #include "tests/support/TestImages.h"

@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(window->scanMode, 0);
         QVERIFY(window->scanControl.stop);
         QVERIFY(!window->ntfsHandle);
-        QVERIFY(window->resultRoot == nullptr);
+        QVERIFY(window->resultRoot() == nullptr);
         for (int pane = 0; pane < 3; ++pane)
             QCOMPARE(window->statusPane(pane)->text(), QString());
         QCOMPARE(window->statusPane(1)->width(), 170);
