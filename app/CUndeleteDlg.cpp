@@ -6,7 +6,10 @@
 #include "app/CProgressDialog.h"
 #include "app/CSaveDataDlg.h"
 #include "app/DialogUnits.h"
+#include "app/FindMarkEngine.h"
+#include "app/FindMarkSettings.h"
 #include "app/ResultViews.h"
+#include "app/ScanRunner.h"
 #include "disk/FileNode.h"
 
 #include <QCloseEvent>
@@ -43,6 +46,8 @@ QFont templateFont() { return QFont(QStringLiteral("Tahoma"), 8); }
 CUndeleteDlg::CUndeleteDlg(QWidget* parent)
     : QDialog(parent)
 {
+    findSettings = std::make_unique<FindMarkSettings>();
+    findEngine = std::make_unique<FindMarkEngine>();
     registerPictures();
     setObjectName(QStringLiteral("CUndeleteDlg"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
@@ -162,6 +167,8 @@ void CUndeleteDlg::DoDataExchange()
 
 void CUndeleteDlg::StopScanWorker()
 {
+    if (scanRunner != nullptr)
+        scanRunner->abandonAndJoin();
     if (!scanThread.joinable())
         return;
     scanControl.stop = true;

@@ -13,9 +13,13 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <thread>
 
 class FileNode;
+class ScanRunner;
+struct ScanOutcome;
+struct ScanRequest;
 class QAction;
 class QLabel;
 class QMenu;
@@ -38,7 +42,10 @@ class ResultViews;
 class CImageDlg;
 class CPreviewDlg;
 class CNTFSDrive;
+class FindMarkEngine;
+struct FindOutcome;
 class FindMarkSettings;
+struct FatVolume;
 
 // True while a scan worker is recorded as running; read and written on the main thread only (the
 // worker's end sequence clears it from a queued call, as its very last step).
@@ -107,6 +114,8 @@ public:
     void ShowResultTree(FileNode* root);
     // The found-file tree shown, null before the first scan.
     FileNode* resultRoot() const;
+    // Shows what a find run found or marked, and its messages.
+    void ApplyFindOutcome(const FindOutcome& outcome);
 
     void OnScanDiskCommand();
     void OnScanDisk();
@@ -153,10 +162,12 @@ public:
     QIcon mainIcon;
     QTreeWidgetItem* computerItem = nullptr;
     QTreeWidgetItem* lastPartitionItem = nullptr;
-    CNTFSDrive* ntfsDrive = nullptr;         // stand-in
+    std::shared_ptr<CNTFSDrive> ntfsDrive;   // open on ntfsHandle after an NTFS scan
+    std::shared_ptr<FatVolume> fatVolume;    // the FAT reader's volume after a FAT scan
     platform::DevicePtr ntfsHandle;          // the device the last NTFS scan opened; empty when none
     std::thread scanThread;                  // the last scan worker; joined before the dialog goes
     ScanControl scanControl;                 // shared with the worker; its `stop` is the stop flag
+    ScanRunner* scanRunner = nullptr;        // runs the fast and full scans; made by the first one
     QTreeWidget* driveTree = nullptr;
     QTextEdit* infoPanel = nullptr;
     CImageDlg* imagePreview = nullptr;       // stand-in
@@ -169,14 +180,11 @@ public:
     CDirectoryTree* resultTree = nullptr;    // found folders with check boxes
     CListCtrlEx* resultList = nullptr;       // the selected folder's entries
     ResultViews* resultViews = nullptr;      // owns the found-file tree shown in both views
-    bool findRunning = false;
-    int findDirection = 0;
-    int findMatchCount = 0;
     int disksTab = -1;
     int resultTab = -1;
     QTabBar* tabBar = nullptr;
-    FileNode* findResumeNode = nullptr;
-    FindMarkSettings* findSettings = nullptr; // stand-in
+    std::unique_ptr<FindMarkSettings> findSettings; // the criteria, kept between finds
+    std::unique_ptr<FindMarkEngine> findEngine;     // its resume node is forgotten with each new tree
 
     int SplitPosition = 240;  // x of the left panes' right edge, client pixels; changed only by a drag
     bool SplitDragging = false;
@@ -186,6 +194,11 @@ signals:
     void commandDispatched(int id);
 
 protected:
+    // Runs the scan-mode dialog modally; on Scan stores the chosen mode in `mode`. Returns the
+    // dialog's result (QDialog::Accepted or Rejected).
+    virtual int RunScanWizard(int& mode);
+    // Shows the Find dialog over the criteria; false when it was cancelled.
+    virtual bool RunFindDialog(FindMarkSettings& settings);
     // Shows a context menu at a screen position and returns the chosen action, null for none.
     virtual QAction* TrackPopupMenu(QMenu* menu, const QPoint& globalPos);
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -219,6 +232,11 @@ private:
     void OnDblclkFileList();
     void OnClickDirTree();
     void OnSelchangedDriveTree();
+    // The fast and full scan: its request taken from the drive tree, its start and its end.
+    ScanRequest MakeScanRequest();
+    void StartFileScan();
+    void OnFileScanEnd(ScanOutcome& outcome);
+    void ShowScanCounts(uint64_t seen, uint64_t deleted);
     FileNode* FileNodeOfListRow(int row) const;
     void SelectResultFolder(FileNode* folder);
 
@@ -227,4 +245,6 @@ private:
     QMenuBar* menuBar_ = nullptr;
     std::array<QAction*, ToolbarButtonCount> toolbarActions_{};
     std::array<QLabel*, 3> statusPanes_{};
+    QString scanTotalLabel_;   // the running scan's translated status-bar labels
+    QString scanDeletedLabel_;
 };

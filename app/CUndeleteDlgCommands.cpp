@@ -3,6 +3,7 @@
 #include "app/CUndeleteDlg.h"
 #include "app/CDirectoryTree.h"
 #include "app/CListCtrlEx.h"
+#include "app/FindMarkEngine.h"
 #include "app/ResultViews.h"
 
 #include "disk/FileNode.h"
@@ -67,13 +68,9 @@ void CUndeleteDlg::OnScanDiskCommand() { OnScanDisk(); }
 
 void CUndeleteDlg::OnExit() { done(QDialog::Rejected); }
 
-// Filled by the features that own them: the scan, recovery, find, preview, file-types, about,
+// Filled by the features that own them: the recovery, find, preview, file-types, about,
 // help and language commands.
-void CUndeleteDlg::OnScanDisk() {}
 void CUndeleteDlg::OnRecover() {}
-void CUndeleteDlg::OnFind() {}
-void CUndeleteDlg::OnFindPrevious() {}
-void CUndeleteDlg::OnFindNext() {}
 void CUndeleteDlg::OnPreview() {}
 // The file-types dialog runs without a parent window; its result is not used.
 void CUndeleteDlg::OnFileTypes()
@@ -139,7 +136,7 @@ void CUndeleteDlg::SelectResultFolder(FileNode* folder) { resultViews->SelectNod
 
 void CUndeleteDlg::ShowResultTree(FileNode* root)
 {
-    findResumeNode = nullptr; // the node it pointed into is about to be freed
+    findEngine->ResultTreeReplaced(); // the node it remembers is about to be freed
     resultViews->ShowResultTree(root);
 }
 

@@ -5,6 +5,8 @@
 #include <vector>
 
 int runEntries(const std::vector<std::string>& args);
+// scan ENTRY --mode fast|full [--list FILE] (scan_bench_scan.cpp).
+int runScan(const std::vector<std::string>& args);
 // RAW mode of the scan and recover verbs (scan_bench_raw.cpp).
 bool isRawMode(const std::vector<std::string>& args);
 int runRawScan(const std::vector<std::string>& args);

@@ -1,5 +1,6 @@
 // scan_bench: a headless driver over the core code, for benchmarks and checks from outside.
-// Verbs: entries (one line per drive entry); scan and recover with --mode raw. Disks come from QORVANE_DISK_IMAGES.
+// Verbs: entries (one line per drive entry); scan with --mode fast, full or raw; recover with
+// --mode raw. Disks come from QORVANE_DISK_IMAGES.
 #include "bench/ScanBenchVerbs.h"
 
 #include <cstdio>
@@ -10,7 +11,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::fprintf(stderr, "usage: scan_bench entries\n");
+        std::fprintf(stderr, "usage: scan_bench entries | scan ENTRY --mode fast|full|raw [--list FILE]\n");
         return 2;
     }
     const std::string verb = args.front();
@@ -19,6 +20,8 @@ int main(int argc, char** argv)
         return runEntries(args);
     if (verb == "scan" && isRawMode(args))
         return runRawScan(args);
+    if (verb == "scan")
+        return runScan(args);
     if (verb == "recover" && isRawMode(args))
         return runRawRecover(args);
     std::fprintf(stderr, "scan_bench: unknown verb %s\n", verb.c_str());

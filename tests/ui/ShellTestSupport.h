@@ -73,8 +73,28 @@ public:
     };
     QList<QList<Item>> shownMenus;
     int answerId = 0;
+    // The scan-mode dialog's answer: Cancel unless a test chooses a mode.
+    int scanWizardAnswer = QDialog::Rejected;
+    int scanWizardMode = 0;
+    int scanWizardRuns = 0;
+    // The Find dialog is cancelled; each showing is counted.
+    int findDialogRuns = 0;
 
 protected:
+    bool RunFindDialog(FindMarkSettings&) override
+    {
+        ++findDialogRuns;
+        return false;
+    }
+
+    int RunScanWizard(int& mode) override
+    {
+        ++scanWizardRuns;
+        if (scanWizardAnswer == QDialog::Accepted)
+            mode = scanWizardMode;
+        return scanWizardAnswer;
+    }
+
     QAction* TrackPopupMenu(QMenu* menu, const QPoint&) override
     {
         QList<Item> items;

@@ -1,0 +1,158 @@
+// The Scan Disk command: the scan-mode dialog, the switch to the "Result" page, the start of a
+// fast or full scan on the scan runner (or a stop request while a scan runs), and the scan's end
+// sequence on the main thread.
+#include "app/CUndeleteDlg.h"
+
+#include "app/CDirectoryTree.h"
+#include "app/CListCtrlEx.h"
+#include "app/CProgressDialog.h"
+#include "app/CScanWizard.h"
+#include "app/ScanRunner.h"
+#include "app/Translate.h"
+#include "app/ResultViews.h"
+#include "app/UiServices.h"
+#include "disk/CNTFSDrive.h"
+#include "disk/FileScanJob.h"
+
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+namespace {
+
+UiServices::Icon boxIcon(ScanMessageIcon icon)
+{
+    switch (icon) {
+    case ScanMessageIcon::Exclamation: return UiServices::Warning;
+    case ScanMessageIcon::Hand: return UiServices::Critical;
+    case ScanMessageIcon::None: break;
+    }
+    return UiServices::NoIcon;
+}
+
+} // namespace
+
+int CUndeleteDlg::RunScanWizard(int& mode)
+{
+    CScanWizard wizard(this);
+    const int result = wizard.exec();
+    if (result == QDialog::Accepted)
+        mode = wizard.GetScanMode();
+    return result;
+}
+
+void CUndeleteDlg::OnScanDisk()
+{
+    int mode = scanMode;
+    if (RunScanWizard(mode) == QDialog::Rejected)
+        return;
+    ApplyToolbarRow(ToolbarRow::ScanStart);
+    LayoutPanes();
+    driveTree->hide();
+    infoPanel->hide();
+    SelectTab(resultTab);
+    tabBar->update();
+    resultTree->show();
+    resultList->show();
+
+    if (ScanRunning) {
+        // One scan at a time: whatever method was chosen, the running scan is only asked to stop.
+        scanControl.stop = true;
+        if (scanRunner == nullptr || !scanRunner->isRunning())
+            ScanRunning = false; // the flag outlived its worker: clear it and start nothing
+        return;
+    }
+    scanMode = mode;
+    if (mode == scan_mode::Raw)
+        return; // the RAW scan is started by its own job once it is part of the dialog
+    StartFileScan();
+}
+
+ScanRequest CUndeleteDlg::MakeScanRequest()
+{
+    ScanRequest request;
+    request.mode = scanMode;
+    request.totalLabel = Translate(QStringLiteral("Total files"));
+    request.deletedLabel = Translate(QStringLiteral("Deleted files"));
+    request.selectDriveText = Translate(QStringLiteral("Select logical drive and press Scan button"));
+    const QTreeWidgetItem* item = driveTree->currentItem();
+    request.entryText = item != nullptr ? item->text(0) : QString();
+    request.rootSelected = item != nullptr
+        && (item == computerItem || request.entryText == Translate(QStringLiteral("My computer")));
+    ScannedEntryText = request.entryText;
+    if (const PartitionRecord* record = SelectedPartition(); record != nullptr && !request.rootSelected) {
+        request.partition = *record;
+        scanPartition = *record;
+    }
+    return request;
+}
+
+void CUndeleteDlg::StartFileScan()
+{
+    if (scanRunner == nullptr) {
+        scanRunner = new ScanRunner(&scanControl, this);
+        connect(scanRunner, &ScanRunner::countsChanged, this, &CUndeleteDlg::ShowScanCounts);
+        connect(scanRunner, &ScanRunner::progressStepped, this, [this](int steps) {
+            for (int i = 0; i < steps; ++i)
+                scanProgress->StepIt();
+        });
+        // A job that could not finish (it threw) brings no end sequence: the window still leaves
+        // the scan state, with the previous result.
+        connect(scanRunner, &ScanRunner::finished, this, [this] {
+            if (!ScanRunning)
+                return;
+            ApplyToolbarRow(ToolbarRow::ScanEnd);
+            LayoutPanes();
+            scanProgress->hide();
+            ScanRunning = false;
+        });
+    }
+    scanControl.stop = false;
+    scanProgress->SetControl(&scanControl);
+    const QPoint treeCorner = driveTree->mapToGlobal(QPoint(0, 0));
+    const QRect client = clientArea()->rect();
+    scanProgress->Begin(treeCorner.x(), treeCorner.y(), client.right(), client.bottom(), QStringLiteral("Searching"));
+
+    const ScanRequest request = MakeScanRequest();
+    scanTotalLabel_ = request.totalLabel;
+    scanDeletedLabel_ = request.deletedLabel;
+    // The views let go of the last tree's nodes; the tree itself is freed when the new one arrives.
+    resultViews->ClearViews();
+    for (int pane = 0; pane < 3; ++pane)
+        SetStatusPane(pane, QString());
+    const bool started = scanRunner->start([this, request](const ScanControl& control) -> ScanRunner::EndSequence {
+        auto outcome = std::make_shared<ScanOutcome>(RunFileScan(request, control));
+        return [this, outcome] { OnFileScanEnd(*outcome); };
+    });
+    ScanRunning = started;
+}
+
+void CUndeleteDlg::ShowScanCounts(uint64_t seen, uint64_t deleted)
+{
+    SetStatusPane(2, countPaneText(scanTotalLabel_, seen));
+    SetStatusPane(1, countPaneText(scanDeletedLabel_, deleted));
+}
+
+void CUndeleteDlg::OnFileScanEnd(ScanOutcome& outcome)
+{
+    for (const ScanMessageBox& box : outcome.messages)
+        uiServices().messageBox(this, box.text, box.caption, UiServices::Ok, boxIcon(box.icon));
+    // The readers of the last scan of each kind stay for Preview and Recover; a new one replaces
+    // (and so closes) the previous one.
+    if (outcome.reader == ScanReader::Ntfs) {
+        ntfsDrive = outcome.ntfsDrive;
+        ntfsHandle = outcome.ntfsDrive ? outcome.device : nullptr;
+    } else if (outcome.reader == ScanReader::Fat) {
+        fatVolume = outcome.fatVolume;
+    }
+    if (outcome.showResultViews) {
+        resultTree->show();
+        resultList->show();
+    }
+    ShowResultTree(outcome.root.release());
+    ShowScanCounts(outcome.recordsSeen, outcome.filesListed);
+    ApplyToolbarRow(ToolbarRow::ScanEnd);
+    LayoutPanes();
+    scanProgress->hide();
+    ScanRunning = false; // the very last step
+}

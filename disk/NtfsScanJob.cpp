@@ -1,0 +1,200 @@
+// NTFS sweep of the fast and full scans: chunked reads, record descriptions from memory, parent
+// lookups through the table's real runs, and placement in the found-file tree.
+#include "disk/NtfsScanJob.h"
+
+#include "disk/CNTFSDrive.h"
+#include "disk/NtfsPathBuilder.h"
+#include "disk/SweepProgress.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t kRecordBytes = 1024;
+
+bool isRejected(const platform::Error& error)
+{
+    return error.code == platform::win::InvalidParameter;
+}
+
+// Parent folders are read by record number through the table's own runs, also in a full scan
+// (whose sweep counts blocks instead): on a fragmented table only the real runs find them.
+class DriveParentLookup : public NtfsParentLookup {
+public:
+    explicit DriveParentLookup(CNTFSDrive& drive) : drive_(drive) {}
+
+    platform::Result<NtfsParentFolder> describeFolder(uint64_t recordNumber) override
+    {
+        auto bytes = drive_.ReadMftRecord(recordNumber);
+        if (!bytes)
+            return isRejected(bytes.error()) ? platform::Result<NtfsParentFolder>{} : platform::fail(bytes.error());
+        NTFSFileInfo info;
+        if (auto r = drive_.GetFileInfo(static_cast<uint32_t>(recordNumber), *bytes, info, true); !r)
+            return isRejected(r.error()) ? platform::Result<NtfsParentFolder>{} : platform::fail(r.error());
+        return NtfsParentFolder{info.fileName, info.parentRecord};
+    }
+
+private:
+    CNTFSDrive& drive_;
+};
+
+class Sweep {
+public:
+    Sweep(CNTFSDrive& drive, const ScanRequest& request, ScanTreeBuilder& tree, const ScanControl& control,
+          ScanOutcome& outcome)
+        : drive_(drive), lookup_(drive), paths_(lookup_, request.entryText), tree_(tree), control_(control),
+          outcome_(outcome)
+    {
+    }
+
+    // Sweeps `runs` in order; false when a read failed and ended the scan.
+    bool run(const DataRunList& runs)
+    {
+        SweepProgress progress(SweepRecordCount(runs));
+        const uint64_t chunkBytes = SweepChunkBytes(drive_.clusterSize());
+        std::vector<std::byte> buffer;
+        for (const DataRun& run : runs) {
+            for (uint64_t offset = 0; offset < run.length; offset += chunkBytes) {
+                if (control_.stopRequested())
+                    return true;
+                const uint64_t n = std::min(chunkBytes, run.length - offset);
+                buffer.assign(n, std::byte{0});
+                size_t got = n;
+                if (!run.sparse) {
+                    auto read = readRunBytes(run, offset, buffer);
+                    if (!read)
+                        return false;
+                    got = *read;
+                }
+                if (progress.advance(outcome_.recordsSeen))
+                    control_.step();
+                if (!examine(std::span(buffer).first(got)))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    // Reads at a byte offset of a run (a chunk need not start on a cluster when clusters are
+    // larger than a chunk); fewer bytes come back at the device's end.
+    platform::Result<size_t> readRunBytes(const DataRun& run, uint64_t offset, std::span<std::byte> buffer) const
+    {
+        uint64_t position = 0;
+        if (run.lcn < 0 || __builtin_mul_overflow(uint64_t(run.lcn), uint64_t(drive_.clusterSize()), &position)
+            || __builtin_add_overflow(position, offset, &position)
+            || __builtin_add_overflow(position, drive_.volumeOffset(), &position))
+            return platform::fail(platform::Error::fromCode(platform::win::InvalidParameter, "run lies beyond any device"));
+        return drive_.device()->readAt(position, buffer);
+    }
+
+    // Describes each whole 1024-byte slice; false when a parent lookup failed and ended the scan.
+    bool examine(std::span<std::byte> bytes)
+    {
+        for (size_t at = 0; at + kRecordBytes <= bytes.size(); at += kRecordBytes) {
+            if (control_.stopRequested())
+                return true;
+            NTFSFileInfo info;
+            const uint64_t index = outcome_.recordsSeen;
+            auto described = drive_.GetFileInfo(static_cast<uint32_t>(index), bytes.subspan(at, kRecordBytes), info,
+                                                false);
+            if (described && info.isDeleted && info.dataSize != 0 && !list(info, index))
+                return false;
+            ++outcome_.recordsSeen;
+        }
+        return true;
+    }
+
+    bool list(const NTFSFileInfo& info, uint64_t index)
+    {
+        auto path = paths_.rebuild(info.parentRecord);
+        if (!path)
+            return false;
+        if ((*path)->skip)
+            return true;
+        FileNode* folder = tree_.folderFor((*path)->components);
+        auto node = std::make_unique<FileNode>(info.fileName);
+        node->size = info.dataSize;
+        node->created = info.creationTime;
+        node->modified = info.modificationTime;
+        node->id = index;
+        node->sourcePath = (*path)->folderPath;
+        node->attributes = info.fileAttributes;
+        tree_.addFile(folder, std::move(node));
+        ++outcome_.filesListed;
+        control_.counts(index, outcome_.filesListed);
+        return true;
+    }
+
+    CNTFSDrive& drive_;
+    DriveParentLookup lookup_;
+    NtfsPathBuilder paths_;
+    ScanTreeBuilder& tree_;
+    const ScanControl& control_;
+    ScanOutcome& outcome_;
+};
+
+void collectParserMessages(CNTFSDrive& drive, ScanOutcome& outcome)
+{
+    for (const std::string& text : drive.TakeMessages()) {
+        const QString message = QString::fromStdString(text);
+        outcome.messages.push_back({message, message, ScanMessageIcon::None});
+    }
+}
+
+} // namespace
+
+DataRun FullScanRun(const DataRunList& mftRuns, uint64_t partitionSectors, uint32_t clusterBytes)
+{
+    DataRun run;
+    if (mftRuns.empty())
+        return run;
+    run.lcn = mftRuns.front().lcn;
+    // A table that starts at or past the partition's end leaves nothing to examine.
+    uint64_t endByte = 0, startByte = 0;
+    if (run.lcn < 0 || __builtin_mul_overflow(partitionSectors, platform::kSectorBytes, &endByte)
+        || __builtin_mul_overflow(uint64_t(run.lcn), uint64_t(clusterBytes), &startByte) || startByte >= endByte)
+        return run;
+    run.length = endByte - startByte;
+    return run;
+}
+
+uint64_t SweepChunkBytes(uint32_t clusterBytes)
+{
+    return std::min(kSweepChunkClusters * clusterBytes, kSweepChunkLimitBytes);
+}
+
+uint64_t SweepRecordCount(const DataRunList& runs)
+{
+    uint64_t records = 0;
+    for (const DataRun& run : runs)
+        records += run.length / kRecordBytes;
+    return records;
+}
+
+void ScanNtfsVolume(const ScanRequest& request, platform::DevicePtr device, ScanTreeBuilder& tree,
+                    const ScanControl& control, ScanOutcome& outcome)
+{
+    const PartitionRecord& record = *request.partition;
+    auto drive = std::make_shared<CNTFSDrive>();
+    drive->SetDriveHandle(std::move(device));
+    drive->SetStartSector(record.startSector, static_cast<uint32_t>(platform::kSectorBytes));
+    if (!drive->Open()) {
+        // Not NTFS, or its table cannot be loaded: no reader is left, and no message but the parser's.
+        collectParserMessages(*drive, outcome);
+        outcome.device.reset();
+        return;
+    }
+    const bool full = request.mode == scan_mode::Full;
+    const DataRunList sweepRuns =
+        full ? DataRunList{FullScanRun(drive->mftRuns, record.sectorCount, drive->clusterSize())} : drive->mftRuns;
+    Sweep sweep(*drive, request, tree, control, outcome);
+    outcome.stoppedEarly = !sweep.run(sweepRuns) || control.stopRequested();
+    // From here on the drive counts record numbers as the full scan did: 1024-byte blocks from the
+    // table's first cluster, which is what the found files' ids are.
+    if (full)
+        drive->SetMftRuns(sweepRuns);
+    collectParserMessages(*drive, outcome);
+    outcome.ntfsDrive = std::move(drive);
+}

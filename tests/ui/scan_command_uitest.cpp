@@ -1,0 +1,223 @@
+// The Scan Disk command on the main window: Cancel in the scan-mode dialog, a whole fast scan of
+// a fixture NTFS partition, "My computer", a second Scan Disk during a scan, and closing the
+// window during a scan.
+#include "ShellTestSupport.h"
+
+#include "app/CProgressDialog.h"
+#include "app/ScanRunner.h"
+#include "app/Translate.h"
+#include "disk/CNTFSDrive.h"
+#include "disk/FileMarks.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeView>
+#include <QTreeWidget>
+
+namespace {
+
+QTreeWidgetItem* entryNamed(CUndeleteDlg& w, const QString& text)
+{
+    for (int i = 0; i < w.computerItem->childCount(); ++i)
+        if (w.computerItem->child(i)->text(0) == text)
+            return w.computerItem->child(i);
+    return nullptr;
+}
+
+uint64_t fileCount(FileNode* root)
+{
+    uint64_t files = 0;
+    if (root != nullptr)
+        ForEachDescendant(root, [&](FileNode* n) { files += n->isFolder ? 0 : 1; });
+    return files;
+}
+
+bool resultCommandsOn(CUndeleteDlg& w)
+{
+    bool on = !w.toolbarButton(0)->isEnabled();
+    for (int i = 1; i <= 4; ++i)
+        on = on && w.toolbarButton(i)->isEnabled();
+    return on;
+}
+
+} // namespace
+
+class ScanCommandTest : public QObject {
+    Q_OBJECT
+
+    TestSettings settings_;
+    std::unique_ptr<TestMainWindow> window_;
+    std::unique_ptr<RecordingUiServices> ui_;
+
+    void scanWith(int mode)
+    {
+        window_->scanWizardAnswer = QDialog::Accepted;
+        window_->scanWizardMode = mode;
+        window_->DispatchCommand(ID_SCAN_DISK);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(useDiskImages({"ntfs-4k.img", "fat16.img"}), "fixture images are not built"); }
+
+    void init()
+    {
+        ScanRunning = false;
+        ui_ = std::make_unique<RecordingUiServices>();
+        window_ = openMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QTreeWidgetItem* ntfs = entryNamed(*window_, QStringLiteral("NTFS"));
+        QVERIFY(ntfs != nullptr);
+        window_->driveTree->setCurrentItem(ntfs);
+    }
+
+    void cleanup()
+    {
+        window_.reset();
+        ui_.reset();
+        ScanRunning = false;
+    }
+
+    void cancelInTheScanModeDialogChangesNothing()
+    {
+        CUndeleteDlg& w = *window_;
+        const int tab = w.tabBar->currentIndex();
+        window_->DispatchCommand(ID_SCAN_DISK);
+        QCOMPARE(window_->scanWizardRuns, 1);
+        QCOMPARE(w.tabBar->currentIndex(), tab);
+        QVERIFY(w.toolbarButton(0)->isEnabled());
+        QVERIFY(!w.resultTree->isVisible());
+        QVERIFY(!ScanRunning);
+    }
+
+    void fastScanOfAnNtfsPartition()
+    {
+        CUndeleteDlg& w = *window_;
+        scanWith(0);
+        // The scan start: "Result" page, result commands off, the flag set.
+        QVERIFY(ScanRunning);
+        QCOMPARE(w.tabBar->currentIndex(), w.resultTab);
+        QVERIFY(!w.driveTree->isVisible());
+        QVERIFY(w.resultTree->isVisible());
+        for (int i = 1; i <= 4; ++i)
+            QVERIFY(!w.toolbarButton(i)->isEnabled());
+        QCOMPARE(ScannedEntryText, QStringLiteral("NTFS"));
+        QVERIFY(w.scanProgress != nullptr && w.scanProgress->isVisible());
+        QCOMPARE(w.scanProgress->windowTitle(), QStringLiteral("Searching"));
+        QCOMPARE(w.scanPartition.fsCode, 50);
+
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        QCOMPARE(fileCount(w.resultRoot()), uint64_t(7));
+        QCOMPARE(w.resultRoot()->name, QStringLiteral("Deleted files"));
+        QCOMPARE(w.statusPane(1)->text(), Translate("Deleted files") + QStringLiteral(": 7"));
+        QVERIFY(w.statusPane(2)->text().startsWith(Translate("Total files") + QStringLiteral(": ")));
+        QVERIFY(resultCommandsOn(w));
+        QVERIFY(w.ntfsDrive && w.ntfsDrive->isOpen());
+        QVERIFY(w.ntfsHandle);
+        QVERIFY(ui_->boxes.isEmpty());
+        QCOMPARE(w.scanMode, 0);
+        QVERIFY(!w.scanProgress->isVisible());
+
+        // A second scan replaces the tree and the reader, and the first one's device is closed.
+        const CNTFSDrive* first = w.ntfsDrive.get();
+        const std::weak_ptr<CNTFSDrive> firstDrive = w.ntfsDrive;
+        const std::weak_ptr<platform::Device> firstDevice = w.ntfsHandle;
+        w.OnSwitchPage(w.disksTab);
+        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("NTFS")));
+        scanWith(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        QCOMPARE(w.scanMode, 1);
+        QCOMPARE(fileCount(w.resultRoot()), uint64_t(7));
+        QVERIFY(w.ntfsDrive.get() != first);
+        QVERIFY(firstDrive.expired());
+        QVERIFY(firstDevice.expired());
+    }
+
+    void fatScanKeepsItsVolumeAndTheNtfsReader()
+    {
+        CUndeleteDlg& w = *window_;
+        scanWith(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        const auto ntfs = w.ntfsDrive;
+        QVERIFY(ntfs);
+        w.OnSwitchPage(w.disksTab);
+        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("FAT16")));
+        scanWith(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        QCOMPARE(w.scanPartition.fsCode, 16);
+        QVERIFY(w.fatVolume);
+        QCOMPARE(w.ntfsDrive, ntfs); // a scan of another kind leaves the NTFS reader as it was
+        QVERIFY(fileCount(w.resultRoot()) > 10);
+        QCOMPARE(w.statusPane(1)->text(),
+                 Translate("Deleted files") + QStringLiteral(": ") + QString::number(fileCount(w.resultRoot())));
+    }
+
+    void myComputerShowsTheMessageAndAnEmptyResult()
+    {
+        CUndeleteDlg& w = *window_;
+        w.driveTree->setCurrentItem(w.computerItem);
+        scanWith(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        QCOMPARE(ui_->boxes.size(), 1);
+        const QString text = Translate("Select logical drive and press Scan button");
+        QCOMPARE(ui_->boxes[0].text, text);
+        QCOMPARE(ui_->boxes[0].caption, text);
+        QCOMPARE(fileCount(w.resultRoot()), uint64_t(0));
+        QCOMPARE(w.statusPane(2)->text(), Translate("Total files") + QStringLiteral(": 0"));
+        QCOMPARE(w.statusPane(1)->text(), Translate("Deleted files") + QStringLiteral(": 0"));
+        QVERIFY(resultCommandsOn(w));
+    }
+
+    // Until the end sequence has run the scan counts as running: Scan Disk then only asks it to
+    // stop, with any method, and no second scan starts.
+    void scanDiskDuringAScanAsksItToStop_data()
+    {
+        QTest::addColumn<int>("secondMode");
+        QTest::newRow("fast") << 0;
+        QTest::newRow("raw") << 2;
+    }
+
+    void scanDiskDuringAScanAsksItToStop()
+    {
+        QFETCH(int, secondMode);
+        CUndeleteDlg& w = *window_;
+        int ends = 0;
+        scanWith(1);
+        QVERIFY(ScanRunning);
+        connect(w.scanRunner, &ScanRunner::finished, this, [&] { ++ends; });
+        scanWith(secondMode);
+        QVERIFY(w.scanControl.stop.load());
+        QVERIFY(ScanRunning);
+        QCOMPARE(w.scanMode, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        QTest::qWait(50);
+        QCOMPARE(ends, 1);
+        QVERIFY(resultCommandsOn(w));
+    }
+
+    void cancelInTheProgressDialogEndsTheScan()
+    {
+        CUndeleteDlg& w = *window_;
+        scanWith(1);
+        QVERIFY(w.scanProgress->IsRunning());
+        w.scanProgress->cancelButton()->click();
+        QVERIFY(!w.scanControl.running.load());
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        QVERIFY(resultCommandsOn(w));
+        QVERIFY(w.resultRoot() != nullptr);
+    }
+
+    void closingTheWindowDuringAScanJoinsTheWorker()
+    {
+        scanWith(1);
+        QVERIFY(ScanRunning);
+        window_->close();
+        window_.reset();
+        QVERIFY(!ScanRunning);
+    }
+};
+
+QTEST_MAIN(ScanCommandTest)
+#include "scan_command_uitest.moc"
