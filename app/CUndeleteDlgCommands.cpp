@@ -73,11 +73,7 @@ void CUndeleteDlg::OnExit() { done(QDialog::Rejected); }
 void CUndeleteDlg::OnRecover() {}
 void CUndeleteDlg::OnPreview() {}
 // The file-types dialog runs without a parent window; its result is not used.
-void CUndeleteDlg::OnFileTypes()
-{
-    CSignatureDlg dialog;
-    dialog.DoModal();
-}
+void CUndeleteDlg::OnFileTypes() { RunFileTypesDialog(); }
 
 // The user chose a tab: show its panes and apply its toolbar row.
 void CUndeleteDlg::OnSwitchPage(int tab)

@@ -153,3 +153,9 @@ void CSignatureDlg::OnBnClickedCancel()
 }
 
 void CSignatureDlg::reject() { OnBnClickedCancel(); }
+
+void RunFileTypesDialog()
+{
+    CSignatureDlg dialog;
+    dialog.DoModal();
+}

@@ -47,3 +47,6 @@ private:
     // The enabled set as it stood when the dialog last opened; Cancel puts it back.
     EnabledSet EnabledBackup;
 };
+
+// Runs the dialog modally without a parent window, as both of its openers do; the answer is not used.
+void RunFileTypesDialog();

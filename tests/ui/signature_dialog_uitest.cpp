@@ -3,12 +3,14 @@
 // the user unchecked.
 #include "ShellTestSupport.h"
 
+#include "app/CScanWizard.h"
 #include "signature/CSignatureScanner.h"
 #include "signature/RawScanJob.h"
 #include "signature/dialog/CSignatureDlg.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -172,6 +174,32 @@ private slots:
         for (const RawHit& hit : outcome.session->hits())
             types.append(QString::fromLatin1(hit.typeName));
         QCOMPARE(types, (QStringList{"png", "pdf"}));
+    }
+
+    // The scan-mode dialog's "RAW Settings" opens the same dialog once the main window is up.
+    void rawSettingsOpensTheDialog()
+    {
+        useDiskImages({"/nonexistent-qorvane-folder/disk0.img"});
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+        CScanWizard wizard;
+        wizard.show();
+        // Radio buttons take a click on their indicator, at the left.
+        QTest::mouseClick(wizard.rawScan, Qt::LeftButton, {}, QPoint(4, wizard.rawScan->height() / 2));
+        QVERIFY(wizard.rawSettings->isEnabled());
+        bool sawDialog = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CSignatureDlg*>(QApplication::activeModalWidget());
+            sawDialog = dialog != nullptr;
+            if (dialog == nullptr)
+                return;
+            itemWithText(*dialog, "jpeg")->setCheckState(0, Qt::Unchecked);
+            click(*dialog, "okButton");
+        });
+        QTest::mouseClick(wizard.rawSettings, Qt::LeftButton);
+        QVERIFY(sawDialog);
+        QVERIFY(!SignatureScanner().table().isEnabled(0));
+        QCOMPARE(SignatureScanner().table().enabledSet().count(), size_t(kSignatureCount - 1));
     }
 };
 
