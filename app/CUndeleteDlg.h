@@ -5,6 +5,7 @@
 #include "app/CommandIds.h"
 #include "disk/DriveEnumerator.h"
 #include "disk/PartitionRecord.h"
+#include "disk/RecoveryWalk.h"
 #include "disk/ScanControl.h"
 #include "platform/Device.h"
 
@@ -13,7 +14,10 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <sys/types.h>
 #include <thread>
 
 class FileNode;
@@ -52,6 +56,8 @@ struct FatVolume;
 extern bool ScanRunning;
 // The text of the drive-tree entry that the last scan worked on.
 extern QString ScannedEntryText;
+// The folder the last recovery wrote into; empty until the first Recover passes its check.
+extern QString DestinationFolder;
 
 // The five toolbar states; each applies the whole row: texts, button styles, command flags.
 enum class ToolbarRow { StartUp, DisksTab, ResultTab, ScanStart, ScanEnd };
@@ -148,6 +154,14 @@ public:
     void OnClose();
     void OnDestroy();
 
+    // Recovery (CUndeleteDlgRecover.cpp). The walk copies the marked files of `folder` with the
+    // reader the last scan left; BrowseForFolder writes the chosen folder into `path` and returns
+    // false when the browser was cancelled.
+    RecoveryStats RecoverCheckedNodes(FileNode* folder);
+    bool BrowseForFolder(QString& path, const QString& initialFolder);
+    // True when `folder` lies on the file system of the partition the last scan read.
+    bool IsOnScannedDrive(const QString& folder) const;
+
     QToolBar* toolBarWidget() const { return toolBar; }
     QAction* toolbarButton(int index) const { return toolbarActions_[index]; }
     QMenuBar* menuBarWidget() const { return menuBar_; }
@@ -185,6 +199,10 @@ public:
     QTabBar* tabBar = nullptr;
     std::unique_ptr<FindMarkSettings> findSettings; // the criteria, kept between finds
     std::unique_ptr<FindMarkEngine> findEngine;     // its resume node is forgotten with each new tree
+
+    // The block device of a scanned partition, for the same-drive warning; tests replace it.
+    std::function<std::optional<dev_t>(const PartitionRecord&)> scannedPartitionDevice;
+    RecoveryStats lastRecovery;              // counts of the last recovery
 
     int SplitPosition = 240;  // x of the left panes' right edge, client pixels; changed only by a drag
     bool SplitDragging = false;
@@ -239,6 +257,12 @@ private:
     void ShowScanCounts(uint64_t seen, uint64_t deleted);
     FileNode* FileNodeOfListRow(int row) const;
     void SelectResultFolder(FileNode* folder);
+
+    // The recovery's progress dialog and the marks it clears at its end.
+    void BeginSaveProgress();
+    bool StepSaveProgress();
+    void EndSaveProgress();
+    void ClearAllMarks();
 
     bool created_ = false;
     QWidget* client_ = nullptr;

@@ -68,9 +68,7 @@ void CUndeleteDlg::OnScanDiskCommand() { OnScanDisk(); }
 
 void CUndeleteDlg::OnExit() { done(QDialog::Rejected); }
 
-// Filled by the features that own them: the recovery, find, preview, file-types, about,
-// help and language commands.
-void CUndeleteDlg::OnRecover() {}
+// Filled by the features that own them: the preview, file-types and language commands.
 void CUndeleteDlg::OnPreview() {}
 // The file-types dialog runs without a parent window; its result is not used.
 void CUndeleteDlg::OnFileTypes() { RunFileTypesDialog(); }
