@@ -135,6 +135,19 @@ public:
     void OnFileTypes();
     void OnShowHelp();
     void OnLanguage(int id);
+    // The ten language commands of View > Language; each stores its choice and rebuilds the menu bar.
+    void OnLanguageEnglish() { OnLanguage(ID_LANGUAGE_ENGLISH); }
+    void OnLanguageGerman() { OnLanguage(ID_LANGUAGE_GERMAN); }
+    void OnLanguageItalian() { OnLanguage(ID_LANGUAGE_ITALIAN); }
+    void OnLanguageRussian() { OnLanguage(ID_LANGUAGE_RUSSIAN); }
+    void OnLanguageSpanish() { OnLanguage(ID_LANGUAGE_SPANISH); }
+    void OnLanguageFrench() { OnLanguage(ID_LANGUAGE_FRENCH); }
+    void OnLanguageJapanese() { OnLanguage(ID_LANGUAGE_JAPANESE); }
+    void OnLanguagePortuguese() { OnLanguage(ID_LANGUAGE_PORTUGUESE); }
+    void OnLanguageChinese() { OnLanguage(ID_LANGUAGE_CHINESE); }
+    void OnLanguageKorean() { OnLanguage(ID_LANGUAGE_KOREAN); }
+    // Builds menu 133 afresh in the current language and makes it the menu bar.
+    void ReloadMainMenu();
     void OnSwitchPage(int tab);
     void OnOK();
     void OnCancel();

@@ -2,6 +2,9 @@
 // bar and status bar, in the order the window is built.
 #include "app/CUndeleteDlg.h"
 
+#include "app/CScanWizard.h"
+#include "signature/dialog/CSignatureDlg.h"
+
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
@@ -32,6 +35,8 @@ bool CUndeleteDlg::OnInitDialog()
     LoadMainMenu();
     CreateStatusBar();
     // The signature table is built here once the signature scanner is part of the program.
+    // The scan-mode dialog's "RAW Settings" opens the file-types dialog.
+    CScanWizard::SetRawSettingsHandler([](QWidget*) { RunFileTypesDialog(); });
     OnSize();
     return true;
 }
