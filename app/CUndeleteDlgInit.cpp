@@ -1,6 +1,7 @@
 // The main window's initialisation: tabs, flags, toolbar, language check marks, drive tree, menu
 // bar and status bar, in the order the window is built.
 #include "app/CUndeleteDlg.h"
+#include "signature/CSignatureScanner.h"
 
 #include "app/CScanWizard.h"
 #include "signature/dialog/CSignatureDlg.h"
@@ -34,7 +35,7 @@ bool CUndeleteDlg::OnInitDialog()
     scanControl.stop = true;
     LoadMainMenu();
     CreateStatusBar();
-    // The signature table is built here once the signature scanner is part of the program.
+    SignatureScanner().BuildSignatureTable();
     // The scan-mode dialog's "RAW Settings" opens the file-types dialog.
     CScanWizard::SetRawSettingsHandler([](QWidget*) { RunFileTypesDialog(); });
     OnSize();
