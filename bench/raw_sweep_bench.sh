@@ -18,7 +18,7 @@ for tool in photorec:testdisk foremost:foremost; do
 done
 
 build=$top/build/release
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQORVANE_BUILD_APP=OFF >/dev/null
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target scan_bench -j 4 >/dev/null
 bench=$build/bench/scan_bench
 

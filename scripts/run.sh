@@ -6,7 +6,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/install-deps.sh"
 build=$top/build/release
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQORVANE_BUILD_APP=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 if [ ! -x "$build/app/qorvane-recovery" ]; then
   echo "The program is not there yet: only the core libraries and scan_bench are built."
