@@ -67,10 +67,9 @@ void CUndeleteDlg::OnScanDiskCommand() { OnScanDisk(); }
 
 void CUndeleteDlg::OnExit() { done(QDialog::Rejected); }
 
-// Filled by the features that own them: the recovery, find, preview, file-types, about,
+// Filled by the features that own them: the recovery, find, file-types, about,
 // help and language commands.
 void CUndeleteDlg::OnRecover() {}
-void CUndeleteDlg::OnPreview() {}
 void CUndeleteDlg::OnFileTypes() {}
 void CUndeleteDlg::OnLanguage(int) {}
 

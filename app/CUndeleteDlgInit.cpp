@@ -2,6 +2,8 @@
 // bar and status bar, in the order the window is built.
 #include "app/CUndeleteDlg.h"
 
+#include "signature/CSignatureScanner.h"
+
 #include <QLabel>
 #include <QMenuBar>
 #include <QSettings>
@@ -31,7 +33,7 @@ bool CUndeleteDlg::OnInitDialog()
     scanControl.stop = true;
     LoadMainMenu();
     CreateStatusBar();
-    // The signature table is built here once the signature scanner is part of the program.
+    SignatureScanner().BuildSignatureTable();
     OnSize();
     return true;
 }
