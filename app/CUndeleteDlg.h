@@ -5,6 +5,7 @@
 #include "app/CommandIds.h"
 #include "disk/DriveEnumerator.h"
 #include "disk/PartitionRecord.h"
+#include "disk/RecoveryWalk.h"
 #include "disk/ScanControl.h"
 #include "platform/Device.h"
 
@@ -13,7 +14,10 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <sys/types.h>
 #include <thread>
 
 class FileNode;
@@ -51,6 +55,8 @@ struct FatVolume;
 extern bool ScanRunning;
 // The text of the drive-tree entry that the last scan worked on.
 extern QString ScannedEntryText;
+// The folder the last recovery wrote into; empty until the first Recover passes its check.
+extern QString DestinationFolder;
 
 // The five toolbar states; each applies the whole row: texts, button styles, command flags.
 enum class ToolbarRow { StartUp, DisksTab, ResultTab, ScanStart, ScanEnd };
@@ -135,11 +141,32 @@ public:
     void OnFileTypes();
     void OnShowHelp();
     void OnLanguage(int id);
+    // The ten language commands of View > Language; each stores its choice and rebuilds the menu bar.
+    void OnLanguageEnglish() { OnLanguage(ID_LANGUAGE_ENGLISH); }
+    void OnLanguageGerman() { OnLanguage(ID_LANGUAGE_GERMAN); }
+    void OnLanguageItalian() { OnLanguage(ID_LANGUAGE_ITALIAN); }
+    void OnLanguageRussian() { OnLanguage(ID_LANGUAGE_RUSSIAN); }
+    void OnLanguageSpanish() { OnLanguage(ID_LANGUAGE_SPANISH); }
+    void OnLanguageFrench() { OnLanguage(ID_LANGUAGE_FRENCH); }
+    void OnLanguageJapanese() { OnLanguage(ID_LANGUAGE_JAPANESE); }
+    void OnLanguagePortuguese() { OnLanguage(ID_LANGUAGE_PORTUGUESE); }
+    void OnLanguageChinese() { OnLanguage(ID_LANGUAGE_CHINESE); }
+    void OnLanguageKorean() { OnLanguage(ID_LANGUAGE_KOREAN); }
+    // Builds menu 133 afresh in the current language and makes it the menu bar.
+    void ReloadMainMenu();
     void OnSwitchPage(int tab);
     void OnOK();
     void OnCancel();
     void OnClose();
     void OnDestroy();
+
+    // Recovery (CUndeleteDlgRecover.cpp). The walk copies the marked files of `folder` with the
+    // reader the last scan left; BrowseForFolder writes the chosen folder into `path` and returns
+    // false when the browser was cancelled.
+    RecoveryStats RecoverCheckedNodes(FileNode* folder);
+    bool BrowseForFolder(QString& path, const QString& initialFolder);
+    // True when `folder` lies on the file system of the partition the last scan read.
+    bool IsOnScannedDrive(const QString& folder) const;
 
     QToolBar* toolBarWidget() const { return toolBar; }
     QAction* toolbarButton(int index) const { return toolbarActions_[index]; }
@@ -178,6 +205,10 @@ public:
     QTabBar* tabBar = nullptr;
     std::unique_ptr<FindMarkSettings> findSettings; // the criteria, kept between finds
     std::unique_ptr<FindMarkEngine> findEngine;     // its resume node is forgotten with each new tree
+
+    // The block device of a scanned partition, for the same-drive warning; tests replace it.
+    std::function<std::optional<dev_t>(const PartitionRecord&)> scannedPartitionDevice;
+    RecoveryStats lastRecovery;              // counts of the last recovery
 
     int SplitPosition = 240;  // x of the left panes' right edge, client pixels; changed only by a drag
     bool SplitDragging = false;
@@ -240,6 +271,12 @@ private:
     void ShowScanCounts(uint64_t seen, uint64_t deleted);
     FileNode* FileNodeOfListRow(int row) const;
     void SelectResultFolder(FileNode* folder);
+
+    // The recovery's progress dialog and the marks it clears at its end.
+    void BeginSaveProgress();
+    bool StepSaveProgress();
+    void EndSaveProgress();
+    void ClearAllMarks();
 
     bool created_ = false;
     QWidget* client_ = nullptr;

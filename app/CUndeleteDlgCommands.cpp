@@ -7,6 +7,7 @@
 #include "app/ResultViews.h"
 
 #include "disk/FileNode.h"
+#include "signature/dialog/CSignatureDlg.h"
 
 #include <QKeyEvent>
 #include <QTabBar>
@@ -67,11 +68,8 @@ void CUndeleteDlg::OnScanDiskCommand() { OnScanDisk(); }
 
 void CUndeleteDlg::OnExit() { done(QDialog::Rejected); }
 
-// Filled by the features that own them: the recovery, find, file-types, about,
-// help and language commands.
-void CUndeleteDlg::OnRecover() {}
-void CUndeleteDlg::OnFileTypes() {}
-void CUndeleteDlg::OnLanguage(int) {}
+// The file-types dialog runs without a parent window; its result is not used.
+void CUndeleteDlg::OnFileTypes() { RunFileTypesDialog(); }
 
 // The user chose a tab: show its panes and apply its toolbar row.
 void CUndeleteDlg::OnSwitchPage(int tab)

@@ -65,9 +65,6 @@ const PartitionRecord* CUndeleteDlg::SelectedPartition() const
     return item != nullptr ? &item->record : nullptr;
 }
 
-// The details of the selected entry come with the details panel's own code.
-void CUndeleteDlg::OnSelchangedDriveTree() {}
-
 void CUndeleteDlg::OnDblclkDriveTree() { DispatchCommand(ID_SCAN_DISK); }
 
 void CUndeleteDlg::OnRclickDriveTree(const QPoint& pos)

@@ -2,7 +2,9 @@
 // bar and status bar, in the order the window is built.
 #include "app/CUndeleteDlg.h"
 
+#include "app/CScanWizard.h"
 #include "signature/CSignatureScanner.h"
+#include "signature/dialog/CSignatureDlg.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -34,6 +36,8 @@ bool CUndeleteDlg::OnInitDialog()
     LoadMainMenu();
     CreateStatusBar();
     SignatureScanner().BuildSignatureTable();
+    // The scan-mode dialog's "RAW Settings" opens the file-types dialog.
+    CScanWizard::SetRawSettingsHandler([](QWidget*) { RunFileTypesDialog(); });
     OnSize();
     return true;
 }

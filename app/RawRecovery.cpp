@@ -31,3 +31,16 @@ std::expected<uint64_t, RawCopyError> RecoverRawFile(const FileNode& node, const
         return std::unexpected(saved.error());
     return scanner.hits()[node.id].size;
 }
+
+FileCopier RawHitCopier(const QString& destinationFolder, const CSignatureScanner& scanner)
+{
+    return [destinationFolder, &scanner](const FileNode& node) {
+        auto written = RecoverRawFile(node, destinationFolder, scanner);
+        if (written)
+            return CopyOutResult::success(*written, node.name);
+        const RawCopyError& error = written.error();
+        const QString caption = error.kind == RawCopyError::Create ? QString::fromLatin1(kRawCreateFailedText)
+                                                                   : QString::fromLatin1(kCopyDataCaption);
+        return CopyOutResult::failure(error.messageText(), caption, node.name);
+    };
+}

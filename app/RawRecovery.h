@@ -2,6 +2,7 @@
 // folder under its node name ("3.jpeg"), never over an existing file.
 #pragma once
 
+#include "disk/RecoveryWalk.h"
 #include "signature/RawScanSession.h"
 
 #include <QString>
@@ -18,3 +19,10 @@ class FileNode;
 // write failure removes the partial file. A failed hit does not stop a recovery: the walk goes on.
 std::expected<uint64_t, RawCopyError> RecoverRawFile(const FileNode& node, const QString& destinationFolder,
                                                      const CSignatureScanner& scanner);
+
+// The recovery walk's copier for a RAW result: each marked hit through RecoverRawFile, a failure
+// reported with its own text ("Error creating file to recovery" for a refused file).
+FileCopier RawHitCopier(const QString& destinationFolder, const CSignatureScanner& scanner);
+// A failed hit is passed over and the walk goes on; each hit steps the progress, so that Cancel
+// can end a recovery of many hits.
+inline constexpr RecoveryWalkRules kRawRecoveryRules{true, false};

@@ -11,3 +11,5 @@ int runScan(const std::vector<std::string>& args);
 bool isRawMode(const std::vector<std::string>& args);
 int runRawScan(const std::vector<std::string>& args);
 int runRawRecover(const std::vector<std::string>& args);
+// recover ENTRY --mode fast|full DIR (scan_bench_recover.cpp).
+int runRecover(const std::vector<std::string>& args);

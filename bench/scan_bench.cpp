@@ -1,6 +1,6 @@
 // scan_bench: a headless driver over the core code, for benchmarks and checks from outside.
-// Verbs: entries (one line per drive entry); scan with --mode fast, full or raw; recover with
-// --mode raw. Disks come from QORVANE_DISK_IMAGES.
+// Verbs: entries (one line per drive entry); scan and recover with --mode fast, full or raw.
+// Disks come from QORVANE_DISK_IMAGES.
 #include "bench/ScanBenchVerbs.h"
 
 #include <cstdio>
@@ -11,7 +11,8 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::fprintf(stderr, "usage: scan_bench entries | scan ENTRY --mode fast|full|raw [--list FILE]\n");
+        std::fprintf(stderr, "usage: scan_bench entries | scan ENTRY --mode fast|full|raw [--list FILE] | recover "
+                             "ENTRY --mode fast|full|raw DIR\n");
         return 2;
     }
     const std::string verb = args.front();
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
         return runScan(args);
     if (verb == "recover" && isRawMode(args))
         return runRawRecover(args);
+    if (verb == "recover")
+        return runRecover(args);
     std::fprintf(stderr, "scan_bench: unknown verb %s\n", verb.c_str());
     return 2;
 }

@@ -10,6 +10,9 @@
 namespace platform {
 namespace {
 
+// More files of one name in one folder than this end the numbering: the last number is tried.
+constexpr int kMaxSameName = 1'000'000;
+
 // Shortens UTF-8 text to at most `limit` bytes without cutting a character.
 std::string clipUtf8(const std::string& text, size_t limit)
 {
@@ -21,11 +24,13 @@ std::string clipUtf8(const std::string& text, size_t limit)
     return text.substr(0, cut);
 }
 
-std::string withSuffix(const std::string& name, int number)
+// "name (2).ext" for files; folders and names whose "extension" is none ("_..", ".hidden", a
+// long tail after a dot) take the number at the end.
+std::string withSuffix(const std::string& name, int number, bool keepExtension = true)
 {
     const std::string suffix = " (" + std::to_string(number) + ")";
     size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0)
+    if (!keepExtension || dot == std::string::npos || dot == 0 || dot + 1 == name.size() || name.size() - dot > 16)
         dot = name.size();
     std::string stem = clipUtf8(name.substr(0, dot), kMaxComponentBytes - suffix.size() - (name.size() - dot));
     return stem + suffix + name.substr(dot);
@@ -48,6 +53,14 @@ bool invokingUser(uid_t& uid, gid_t& gid)
         return uid != 0;
     }
     return false;
+}
+
+// A regular file (not a link, folder or device) that the current user owns.
+bool replaceableFile(int dir, const std::string& name)
+{
+    struct stat st {};
+    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+           st.st_uid == ::geteuid();
 }
 
 } // namespace
@@ -74,7 +87,8 @@ std::string cleanPathComponent(const QString& name)
     return clipUtf8(utf8.substr(0, utf8.size() - extension.size()), kMaxComponentBytes - extension.size()) + extension;
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_))
+OutputFile::OutputFile(OutputFile&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), relativePath_(std::move(other.relativePath_))
 {
     other.fd_ = -1;
 }
@@ -86,6 +100,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept
             ::close(fd_);
         fd_ = other.fd_;
         path_ = std::move(other.path_);
+        relativePath_ = std::move(other.relativePath_);
         other.fd_ = -1;
     }
     return *this;
@@ -114,6 +129,14 @@ Result<void> OutputFile::write(std::span<const std::byte> bytes)
     return {};
 }
 
+Result<void> OutputFile::makeReadOnly()
+{
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || ::fchmod(fd_, st.st_mode & 07555) != 0)
+        return fail(Error::fromErrno(errno, "make read-only " + path_));
+    return {};
+}
+
 Result<void> OutputFile::close()
 {
     if (fd_ < 0)
@@ -136,27 +159,41 @@ void DestinationFolder::giveToInvokingUser(int fd) const
         (void)::fchown(fd, ownerUid_, ownerGid_);
 }
 
-Result<int> DestinationFolder::openFolder(const std::vector<QString>& folders)
+Result<int> DestinationFolder::openFolder(const std::vector<QString>& folders, std::string& relative)
 {
+    relative.clear();
     int dir = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
         return fail(Error::fromErrno(errno, "open " + root_));
+    std::string asked;
     for (const QString& folder : folders) {
-        const std::string name = cleanPathComponent(folder);
+        const std::string base = cleanPathComponent(folder);
+        asked += base + "/";
+        auto known = folders_.find(asked);
+        std::string name = known != folders_.end() ? known->second : base;
+        if (known == folders_.end()) {
+            // A file and a folder of one recovery can clean to the same name ("..", "a/b" and
+            // "a_b"): the folder takes the next free number, as a second file would.
+            for (int n = 2; created_.count(relative + name) != 0 && n <= kMaxSameName; ++n)
+                name = withSuffix(base, n, false);
+            folders_[asked] = name;
+        }
         bool madeNow = ::mkdirat(dir, name.c_str(), 0777) == 0;
         if (!madeNow && errno != EEXIST) {
             int err = errno;
             ::close(dir);
-            return fail(Error::fromErrno(err, "create folder " + name));
+            return fail(Error::fromErrno(err, "create folder " + relative + name));
         }
         int next = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         int err = errno;
         ::close(dir);
         if (next < 0)
-            return fail(Error::fromErrno(err, "open folder " + name));
+            return fail(Error::fromErrno(err, "open folder " + relative + name));
         if (madeNow)
             giveToInvokingUser(next);
         dir = next;
+        relative += name + "/";
+        madeFolders_.insert(relative);
     }
     return dir;
 }
@@ -164,15 +201,17 @@ Result<int> DestinationFolder::openFolder(const std::vector<QString>& folders)
 Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& folders, const QString& fileName,
                                                  ExistingFile existing)
 {
-    auto dir = openFolder(folders);
+    std::string relative;
+    auto dir = openFolder(folders, relative);
     if (!dir)
         return fail(dir.error());
-    std::string relative;
-    for (const QString& f : folders)
-        relative += cleanPathComponent(f) + "/";
     const std::string base = cleanPathComponent(fileName);
     std::string name = base;
-    for (int n = 2; created_.count(relative + name) != 0; ++n)
+    // Numbered past the files and the folders this recovery has already written.
+    auto taken = [&](const std::string& n) {
+        return created_.count(relative + n) != 0 || madeFolders_.count(relative + n + "/") != 0;
+    };
+    for (int n = 2; taken(name) && n <= kMaxSameName; ++n)
         name = withSuffix(base, n);
 
     // O_NONBLOCK: a FIFO planted under the same name must not block the recovery.
@@ -180,6 +219,12 @@ Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& fol
     flags |= existing == ExistingFile::Refuse ? O_EXCL : O_TRUNC;
     int fd = ::openat(*dir, name.c_str(), flags, 0666);
     int err = errno;
+    if (fd < 0 && err == EACCES && existing == ExistingFile::Replace && replaceableFile(*dir, name)) {
+        // A read-only file an earlier recovery wrote: replacing means a new file in its place.
+        if (::unlinkat(*dir, name.c_str(), 0) == 0)
+            fd = ::openat(*dir, name.c_str(), (flags & ~O_TRUNC) | O_EXCL, 0666);
+        err = errno;
+    }
     ::close(*dir);
     if (fd < 0)
         return fail(Error::fromErrno(err, "create " + relative + name));
@@ -190,7 +235,7 @@ Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& fol
     }
     giveToInvokingUser(fd);
     created_.insert(relative + name);
-    return OutputFile(fd, root_ + "/" + relative + name);
+    return OutputFile(fd, root_ + "/" + relative + name, relative + name);
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <span>
 #include <string>
@@ -29,7 +30,10 @@ enum class ExistingFile { Replace, Refuse };
 class OutputFile {
 public:
     OutputFile() = default;
-    OutputFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    OutputFile(int fd, std::string path, std::string relativePath = {})
+        : fd_(fd), path_(std::move(path)), relativePath_(std::move(relativePath))
+    {
+    }
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other) noexcept;
     OutputFile(const OutputFile&) = delete;
@@ -38,13 +42,18 @@ public:
 
     // Writes all bytes or fails (a short write is a failure).
     Result<void> write(std::span<const std::byte> bytes);
+    // Takes away the write bits, for a file that was read-only where it was found.
+    Result<void> makeReadOnly();
     // Closes the file, reporting a failure of the final flush.
     Result<void> close();
     const std::string& path() const { return path_; }
+    // The path below the destination folder, as cleaned and numbered.
+    const std::string& relativePath() const { return relativePath_; }
 
 private:
     int fd_ = -1;
     std::string path_;
+    std::string relativePath_;
 };
 
 class DestinationFolder {
@@ -61,11 +70,16 @@ public:
     const std::string& root() const { return root_; }
 
 private:
-    Result<int> openFolder(const std::vector<QString>& folders);
+    // Opens (making them as needed) the folders below the root; `relative` receives their path
+    // as written, "a/b/", numbered where a file of this recovery already holds the name.
+    Result<int> openFolder(const std::vector<QString>& folders, std::string& relative);
     void giveToInvokingUser(int fd) const;
 
     std::string root_;
     std::set<std::string> created_; // relative paths written in this recovery
+    // Folders of this recovery: the cleaned path asked for ("a/b/") -> the path used.
+    std::map<std::string, std::string> folders_;
+    std::set<std::string> madeFolders_; // the paths used, "a/b (2)/"
     uid_t ownerUid_ = static_cast<uid_t>(-1);
     gid_t ownerGid_ = static_cast<gid_t>(-1);
 };

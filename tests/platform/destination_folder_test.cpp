@@ -94,6 +94,46 @@ TEST(DestinationFolder, SameNameInOneRecoveryGetsANumber)
     EXPECT_TRUE(paths[2].ends_with("docs/a (3).txt"));
 }
 
+// A file and a folder that clean to one name: whichever comes second takes a number, and every
+// later file of that folder follows it there.
+TEST(DestinationFolder, FileAndFolderOfOneNameBothLand)
+{
+    QTemporaryDir dir;
+    DestinationFolder dest(dir.path().toStdString());
+    auto relative = [&](const std::vector<QString>& folders, const QString& name) {
+        auto file = dest.createFile(folders, name, ExistingFile::Replace);
+        EXPECT_TRUE(file) << (file ? "" : file.error().describe());
+        return file ? file->relativePath() : std::string();
+    };
+    EXPECT_EQ(relative({}, ".."), "_..");
+    EXPECT_EQ(relative({".."}, "x"), "_.. (2)/x");
+    EXPECT_EQ(relative({".."}, "y"), "_.. (2)/y");
+    EXPECT_EQ(relative({"a/b"}, "z"), "a_b/z");
+    EXPECT_EQ(relative({}, "a\\b"), "a_b (2)");
+    EXPECT_EQ(relative({"a/b"}, "w"), "a_b/w");
+}
+
+// Run as root through sudo, the program gives what it recovers to the user who started it.
+TEST(DestinationFolder, RecoveredFilesBelongToTheSudoUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to hand files to another user";
+    ::setenv("SUDO_UID", "12345", 1);
+    ::setenv("SUDO_GID", "12346", 1);
+    QTemporaryDir dir;
+    DestinationFolder dest(dir.path().toStdString());
+    ::unsetenv("SUDO_UID");
+    ::unsetenv("SUDO_GID");
+    auto file = dest.createFile({"made"}, "a.txt", ExistingFile::Replace);
+    ASSERT_TRUE(file);
+    for (const char* path : {"made", "made/a.txt"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(dir.filePath(path).toUtf8().constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, 12345u) << path;
+        EXPECT_EQ(st.st_gid, 12346u) << path;
+    }
+}
+
 TEST(DestinationFolder, ExistingFilesAreReplacedOrRefusedAcrossRecoveries)
 {
     QTemporaryDir dir;

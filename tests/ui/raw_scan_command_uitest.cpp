@@ -246,6 +246,46 @@ private slots:
             QCOMPARE(md5Of(path), f.md5);
         }
     }
+
+    // Recover over a RAW result: the marked hits land under their node names; a hit whose file
+    // exists is refused and left alone, and the walk goes on to the next hit.
+    void recoverPassesOverARefusedHit()
+    {
+        rawScan("raw.img", kRawFat16Start);
+        CUndeleteDlg& w = *window_;
+        QTemporaryDir destination;
+        QList<QPair<FileNode*, ManifestFile>> marked;
+        for (const ManifestFile& f : manifestOf(kRawFat16Start)) {
+            if (!f.deleted || (f.type != QLatin1String("jpeg") && f.type != QLatin1String("png")))
+                continue;
+            FileNode* hit = hitOfSize(w.resultRoot(), f.type, f.size);
+            QVERIFY(hit != nullptr);
+            hit->marked = 1;
+            w.resultViews->ApplyNodeCheck(hit);
+            marked.append({hit, f});
+        }
+        QCOMPARE(marked.size(), 3);
+        const QString refusedPath = QDir(destination.path()).filePath(marked.front().first->name);
+        {
+            QFile existing(refusedPath);
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            existing.write("kept");
+        }
+
+        DestinationFolder.clear();
+        ui_->folderAnswer = destination.path();
+        w.scannedPartitionDevice = [](const PartitionRecord&) { return std::optional<dev_t>(); };
+        w.DispatchCommand(ID_RECOVER);
+
+        QCOMPARE(fixtureData(refusedPath), QByteArray("kept"));
+        for (qsizetype i = 1; i < marked.size(); ++i)
+            QCOMPARE(md5Of(QDir(destination.path()).filePath(marked[i].first->name)), marked[i].second.md5);
+        QCOMPARE(ui_->boxes.size(), 1);
+        QCOMPARE(ui_->boxes[0].caption, QStringLiteral("Error creating file to recovery"));
+        QVERIFY(ui_->boxes[0].text.startsWith(QStringLiteral("1 of 3 marked files could not be recovered.")));
+        QCOMPARE(w.resultRoot()->markedCount, uint64_t(0));
+        QCOMPARE(ui_->openedUrls, QList<QUrl>{QUrl::fromLocalFile(destination.path())});
+    }
 };
 
 QTEST_MAIN(RawScanCommandTest)

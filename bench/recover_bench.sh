@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# Recovery throughput: a whole-disk NTFS volume of 1.5 GiB holding 1.25 GiB of deleted files
+# (60 files of 20 MiB, 200 of 256 KiB, 2000 of 3 KiB), recovered by `scan_bench recover` into a
+# folder, against `cat` of the same bytes into a file on the same file system. Both run three
+# times on warm caches; the best wall time counts. Images are kept below $QORVANE_BENCH_BUILD
+# (default build/bench) and reused.
+# Usage: bash bench/recover_bench.sh
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${QORVANE_BENCH_BUILD:-$top/build/bench}
+work=${QORVANE_BENCH_WORK:-$build/images}
+
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j4 --target scan_bench ntfs_tool >/dev/null
+mkdir -p "$work"
+host=$work/recover-host
+img=$work/ntfs-recover.img
+
+# The image: every file written, then deleted; the host copies are the originals.
+if [ ! -s "$img" ]; then
+    rm -rf "$host"; mkdir -p "$host/big" "$host/mid" "$host/small"
+    for i in $(seq 1 60); do head -c $((20 << 20)) /dev/urandom > "$host/big/f$i.bin"; done
+    for i in $(seq 1 200); do head -c $((256 << 10)) /dev/urandom > "$host/mid/f$i.bin"; done
+    for i in $(seq 1 2000); do head -c 3000 /dev/urandom > "$host/small/f$i.bin"; done
+    rm -f "$img.tmp"; truncate -s 1536M "$img.tmp"
+    mkntfs -q -F -f -c 4096 -s 512 -p 0 -H 255 -S 63 -L BENCH "$img.tmp" >/dev/null 2>&1
+    {
+        for d in big mid small; do
+            printf 'mkdir\t/%s\n' "$d"
+            for f in "$host/$d"/*; do printf 'put\t/%s/%s\t%s\n' "$d" "${f##*/}" "$f"; done
+        done
+        for d in big mid small; do
+            for f in "$host/$d"/*; do printf 'rm\t/%s/%s\n' "$d" "${f##*/}"; done
+        done
+    } | ASAN_OPTIONS=detect_leaks=0 "$build/tests/ntfs_tool" "$img.tmp"
+    mv "$img.tmp" "$img"
+fi
+
+out=$work/recover-out
+cat_out=$work/recover-cat
+bytes=$(du -cb "$host"/big/* "$host"/mid/* "$host"/small/* | tail -1 | cut -f1)
+
+# Warm the caches once: the image and the originals.
+cat "$img" "$host"/*/* > /dev/null
+
+best= ; best_cat=
+for _ in 1 2 3; do
+    rm -rf "$out"
+    result=$(QORVANE_DISK_IMAGES=$img "$build/bench/scan_bench" recover 0 --mode fast "$out")
+    t=$(echo "$result" | sed -n 's/^seconds: //p')
+    if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
+
+    rm -rf "$cat_out"; mkdir -p "$cat_out"
+    s=$(date +%s.%N); cat "$host"/big/* "$host"/mid/* "$host"/small/* > "$cat_out/all.bin"; e=$(date +%s.%N)
+    t=$(awk -v s="$s" -v e="$e" 'BEGIN { printf "%.3f", e - s }')
+    if [ -z "$best_cat" ] || awk -v t="$t" -v b="$best_cat" 'BEGIN { exit !(t < b) }'; then best_cat=$t; fi
+done
+echo "$result" | grep -v '^seconds:'
+
+# Every original must come back once with its bytes. Compared by content: the folder "small"
+# keeps its name in an extension record (2,000 entries), which the scan does not read, so its
+# files are placed under "?" and land in the destination's top folder.
+sums() { (cd "$1" && find . -type f -exec md5sum {} + | awk '{ print $1 }' | sort); }
+if [ "$(sums "$host")" = "$(sums "$out")" ]; then
+    echo "recovered files match the originals"
+else
+    echo "MISMATCH between $host and $out"; exit 1
+fi
+
+awk -v b="$bytes" -v t="$best" -v c="$best_cat" 'BEGIN {
+    mib = b / 1048576
+    printf "bytes: %d (%.0f MiB)\n", b, mib
+    printf "scan_bench recover: %.3f s  %.0f MiB/s\n", t, mib / t
+    printf "cat > file:         %.3f s  %.0f MiB/s\n", c, mib / c
+    printf "throughput ratio (recover / cat): %.2f\n", c / t
+}'

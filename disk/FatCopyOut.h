@@ -1,0 +1,18 @@
+// Copies one file found by the FAT walk out of the volume into a new file below the destination.
+// A deleted file's allocation chain is gone, so its `size` bytes are read as one contiguous run
+// from its first cluster. Nothing is written to the volume.
+#pragma once
+
+#include "disk/CopyOutResult.h"
+#include "disk/FatVolume.h"
+#include "disk/FileNode.h"
+#include "platform/DestinationFolder.h"
+
+// Largest piece read from the volume and written out in one go.
+inline constexpr size_t kFatCopyChunkBytes = size_t{1} << 20;
+
+// Creates the output file (an older file of that name is replaced) and copies `file.size` bytes
+// from cluster `file.id` on. Fails when the file cannot be created ("Error in CreateFile"), or
+// when the bytes cannot all be read (a run reaching past the volume's end, a cluster number off
+// the volume) or written ("GetLastError"); the file written so far stays.
+CopyOutResult RecoverFatFile(const FileNode& file, const FatVolume& volume, platform::DestinationFolder& destination);
