@@ -2,7 +2,9 @@
 #include "app/CUndeleteDlg.h"
 
 #include "app/CDirectoryTree.h"
+#include "app/CImageDlg.h"
 #include "app/CListCtrlEx.h"
+#include "app/CPreviewDlg.h"
 #include "app/CProgressDialog.h"
 #include "app/CSaveDataDlg.h"
 #include "app/DialogUnits.h"
@@ -124,6 +126,8 @@ int CUndeleteDlg::OnCreate()
 
     scanProgress = new CProgressDialog(this);
     saveProgress = new CSaveDataDlg(this);
+    textPreview = new CPreviewDlg(this);
+    imagePreview = new CImageDlg(this);
 
     for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{resultTree, resultList})
         view->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -22,6 +22,7 @@
 
 class FileNode;
 class ScanRunner;
+struct RawScanOutcome;
 struct ScanOutcome;
 struct ScanRequest;
 class QAction;
@@ -41,8 +42,6 @@ class CListCtrlEx;
 class CProgressDialog;
 class CSaveDataDlg;
 class ResultViews;
-// Stand-ins: these members become the real classes when the previews, NTFS reader and find
-// criteria are wired. Until then they stay null.
 class CImageDlg;
 class CPreviewDlg;
 class CNTFSDrive;
@@ -131,6 +130,13 @@ public:
     void OnFindPrevious();
     void OnFindNext();
     void OnPreview();
+    // The previews of the selected list row by the reader that found it (CUndeleteDlgPreview.cpp).
+    void PreviewFatFile();
+    void PreviewNtfsFile();
+    void PreviewRawFile();
+    // The name tests that choose a preview window; each lower-cases the name it is given.
+    static bool IsTextFile(QString& name);
+    static int GetImageType(QString& name);
     void OnAbout();
     void OnFileTypes();
     void OnShowHelp();
@@ -184,8 +190,8 @@ public:
     ScanRunner* scanRunner = nullptr;        // runs the fast and full scans; made by the first one
     QTreeWidget* driveTree = nullptr;
     QTextEdit* infoPanel = nullptr;
-    CImageDlg* imagePreview = nullptr;       // stand-in
-    CPreviewDlg* textPreview = nullptr;      // stand-in
+    CImageDlg* imagePreview = nullptr;       // the picture preview, made anew by each picture shown
+    CPreviewDlg* textPreview = nullptr;      // the text preview, made anew by each text shown
     QMenu* mainMenu = nullptr;               // menu 133; its pop-ups are shown in the menu bar
     std::array<bool, CommandFlagCount> commandEnabled{};
     std::array<bool, LanguageCount> languageChecked{};
@@ -254,6 +260,14 @@ private:
     ScanRequest MakeScanRequest();
     void StartFileScan();
     void OnFileScanEnd(ScanOutcome& outcome);
+    // The RAW scan (CUndeleteDlgRawScan.cpp): its start on the scan runner and its end sequence.
+    void StartRawScan();
+    void OnRawScanEnd(RawScanOutcome& outcome);
+    void EndRawScan();
+    // Makes the scan runner on first use, with its progress, count and end connections.
+    ScanRunner& EnsureScanRunner();
+    // The progress window at the drive tree's corner, running for a new scan, titled `title`.
+    void BeginScanProgress(const QString& title);
     void ShowScanCounts(uint64_t seen, uint64_t deleted);
     FileNode* FileNodeOfListRow(int row) const;
     void SelectResultFolder(FileNode* folder);

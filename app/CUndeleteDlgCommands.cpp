@@ -68,8 +68,6 @@ void CUndeleteDlg::OnScanDiskCommand() { OnScanDisk(); }
 
 void CUndeleteDlg::OnExit() { done(QDialog::Rejected); }
 
-// Filled by the features that own them: the preview, file-types and language commands.
-void CUndeleteDlg::OnPreview() {}
 // The file-types dialog runs without a parent window; its result is not used.
 void CUndeleteDlg::OnFileTypes() { RunFileTypesDialog(); }
 

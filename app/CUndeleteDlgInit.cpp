@@ -4,6 +4,7 @@
 #include "signature/CSignatureScanner.h"
 
 #include "app/CScanWizard.h"
+#include "signature/CSignatureScanner.h"
 #include "signature/dialog/CSignatureDlg.h"
 
 #include <QLabel>

@@ -4,12 +4,15 @@
 #include "app/CUndeleteDlg.h"
 
 #include "app/CSaveDataDlg.h"
+#include "app/RawRecovery.h"
 #include "app/ResultViews.h"
 #include "app/UiServices.h"
 #include "disk/CNTFSDrive.h"
 #include "disk/FileMarks.h"
 #include "disk/FileNode.h"
 #include "disk/RecoverySource.h"
+#include "disk/ScanRequest.h"
+#include "signature/CSignatureScanner.h"
 #include "platform/DestinationFolder.h"
 #include "platform/MountTable.h"
 
@@ -89,6 +92,10 @@ RecoveryStats CUndeleteDlg::RecoverCheckedNodes(FileNode* folder)
 {
     if (folder == nullptr)
         return {};
+    const auto step = [this] { return StepSaveProgress(); };
+    if (scanMode == scan_mode::Raw)
+        return ::RecoverCheckedNodes(*folder, RawHitCopier(QDir(DestinationFolder).absolutePath(), SignatureScanner()),
+                                     kRawRecoveryRules, step);
     platform::DestinationFolder destination(QDir(DestinationFolder).absolutePath().toStdString());
     const RecoverySource source{scanMode, scanPartition.fsCode, ntfsDrive, fatVolume};
     const auto plan = PlanRecovery(source, destination);
@@ -101,7 +108,7 @@ RecoveryStats CUndeleteDlg::RecoverCheckedNodes(FileNode* folder)
             none.firstFailure = CopyOutResult::failure(QStringLiteral("The scanned drive cannot be read any more."), {});
         return none;
     }
-    return ::RecoverCheckedNodes(*folder, plan->copy, plan->rules, [this] { return StepSaveProgress(); });
+    return ::RecoverCheckedNodes(*folder, plan->copy, plan->rules, step);
 }
 
 bool CUndeleteDlg::BrowseForFolder(QString& path, const QString& initialFolder)

@@ -64,8 +64,9 @@ void CUndeleteDlg::OnScanDisk()
     }
     scanMode = mode;
     if (mode == scan_mode::Raw)
-        return; // the RAW scan is started by its own job once it is part of the dialog
-    StartFileScan();
+        StartRawScan();
+    else
+        StartFileScan();
 }
 
 ScanRequest CUndeleteDlg::MakeScanRequest()
@@ -87,31 +88,42 @@ ScanRequest CUndeleteDlg::MakeScanRequest()
     return request;
 }
 
-void CUndeleteDlg::StartFileScan()
+ScanRunner& CUndeleteDlg::EnsureScanRunner()
 {
-    if (scanRunner == nullptr) {
-        scanRunner = new ScanRunner(&scanControl, this);
-        connect(scanRunner, &ScanRunner::countsChanged, this, &CUndeleteDlg::ShowScanCounts);
-        connect(scanRunner, &ScanRunner::progressStepped, this, [this](int steps) {
-            for (int i = 0; i < steps; ++i)
-                scanProgress->StepIt();
-        });
-        // A job that could not finish (it threw) brings no end sequence: the window still leaves
-        // the scan state, with the previous result.
-        connect(scanRunner, &ScanRunner::finished, this, [this] {
-            if (!ScanRunning)
-                return;
-            ApplyToolbarRow(ToolbarRow::ScanEnd);
-            LayoutPanes();
-            scanProgress->hide();
-            ScanRunning = false;
-        });
-    }
+    if (scanRunner != nullptr)
+        return *scanRunner;
+    scanRunner = new ScanRunner(&scanControl, this);
+    connect(scanRunner, &ScanRunner::countsChanged, this, &CUndeleteDlg::ShowScanCounts);
+    connect(scanRunner, &ScanRunner::progressStepped, this, [this](int steps) {
+        for (int i = 0; i < steps; ++i)
+            scanProgress->StepIt();
+    });
+    // A job that could not finish (it threw) brings no end sequence: the window still leaves
+    // the scan state, with the previous result.
+    connect(scanRunner, &ScanRunner::finished, this, [this] {
+        if (!ScanRunning)
+            return;
+        ApplyToolbarRow(ToolbarRow::ScanEnd);
+        LayoutPanes();
+        scanProgress->hide();
+        ScanRunning = false;
+    });
+    return *scanRunner;
+}
+
+void CUndeleteDlg::BeginScanProgress(const QString& title)
+{
     scanControl.stop = false;
     scanProgress->SetControl(&scanControl);
     const QPoint treeCorner = driveTree->mapToGlobal(QPoint(0, 0));
     const QRect client = clientArea()->rect();
-    scanProgress->Begin(treeCorner.x(), treeCorner.y(), client.right(), client.bottom(), QStringLiteral("Searching"));
+    scanProgress->Begin(treeCorner.x(), treeCorner.y(), client.right(), client.bottom(), title);
+}
+
+void CUndeleteDlg::StartFileScan()
+{
+    ScanRunner& runner = EnsureScanRunner();
+    BeginScanProgress(QStringLiteral("Searching"));
 
     const ScanRequest request = MakeScanRequest();
     scanTotalLabel_ = request.totalLabel;
@@ -120,7 +132,7 @@ void CUndeleteDlg::StartFileScan()
     resultViews->ClearViews();
     for (int pane = 0; pane < 3; ++pane)
         SetStatusPane(pane, QString());
-    const bool started = scanRunner->start([this, request](const ScanControl& control) -> ScanRunner::EndSequence {
+    const bool started = runner.start([this, request](const ScanControl& control) -> ScanRunner::EndSequence {
         auto outcome = std::make_shared<ScanOutcome>(RunFileScan(request, control));
         return [this, outcome] { OnFileScanEnd(*outcome); };
     });

@@ -10,7 +10,7 @@ std::optional<RecoveryPlan> PlanRecovery(const RecoverySource& source, platform:
 {
     constexpr int kRawMode = 2;
     if (source.scanMode == kRawMode)
-        return std::nullopt; // the signature scan's own copy-out plugs in here
+        return std::nullopt; // hits are copied by the signature scan's own copier (app/RawRecovery.h)
     if (source.fsCode == fs_code::Ntfs && source.ntfsDrive && source.ntfsDrive->isOpen()) {
         std::shared_ptr<CNTFSDrive> drive = source.ntfsDrive;
         return RecoveryPlan{[drive, &destination](const FileNode& file) {

@@ -1,0 +1,52 @@
+// Driving a whole scan through the main window in interface tests: choosing the drive-tree entry
+// of an image, answering the scan-mode dialog, waiting for the end sequence, and finding nodes.
+#pragma once
+
+#include "ShellTestSupport.h"
+
+#include "disk/FileMarks.h"
+#include "disk/FileNode.h"
+
+#include <QFile>
+#include <QTreeWidget>
+
+// Selects the drive-tree entry of `image` that starts at `startSector`; false when there is none.
+inline bool selectEntry(CUndeleteDlg& w, const char* image, uint64_t startSector)
+{
+    for (int i = 0; i < w.computerItem->childCount(); ++i) {
+        w.driveTree->setCurrentItem(w.computerItem->child(i));
+        const PartitionRecord* record = w.SelectedPartition();
+        if (record != nullptr && record->startSector == startSector
+            && QString::fromStdString(record->devicePath).endsWith(QLatin1String(image)))
+            return true;
+    }
+    return false;
+}
+
+// Chooses Scan Disk with `mode` answered in the scan-mode dialog.
+inline void chooseScanDisk(TestMainWindow& w, int mode)
+{
+    w.scanWizardAnswer = QDialog::Accepted;
+    w.scanWizardMode = mode;
+    w.DispatchCommand(ID_SCAN_DISK);
+}
+
+inline FileNode* nodeNamed(FileNode* root, const QString& name)
+{
+    FileNode* found = nullptr;
+    if (root != nullptr)
+        ForEachDescendant(root, [&](FileNode* n) {
+            if (found == nullptr && n->name == name)
+                found = n;
+        });
+    return found;
+}
+
+// A file of tests/fixtures/data, found from this source file's folder.
+#define FIXTURE_DATA(name) fixtureData(QFINDTESTDATA(QStringLiteral("../fixtures/data/") + QLatin1String(name)))
+
+inline QByteArray fixtureData(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
