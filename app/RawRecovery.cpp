@@ -6,25 +6,10 @@
 
 #include <QDir>
 
-namespace {
-
-// Node names of hits are made by the scan ("12.jpeg"); a name that could leave the folder is
-// refused all the same, as every name written below the destination is.
-bool isPlainFileName(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
-}
-
-} // namespace
 
 std::expected<uint64_t, RawCopyError> RecoverRawFile(const FileNode& node, const QString& destinationFolder,
                                                      const CSignatureScanner& scanner)
 {
-    if (!isPlainFileName(node.name))
-        return std::unexpected(RawCopyError{
-            RawCopyError::Create,
-            platform::Error::fromCode(platform::win::InvalidParameter, "not a file name: " + node.name.toStdString())});
     const QString path = QDir(destinationFolder).filePath(node.name);
     auto saved = scanner.SaveHit(path, node.id);
     if (!saved)

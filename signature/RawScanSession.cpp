@@ -1,9 +1,11 @@
 // Copy-out and preview reads of RAW hits.
 #include "signature/RawScanSession.h"
 
+#include "platform/DestinationFolder.h"
+
+#include <QFileInfo>
+
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -13,20 +15,6 @@ constexpr uint64_t kCopyChunkBytes = 8 << 20;
 std::expected<void, RawCopyError> failure(RawCopyError::Kind kind, platform::Error error)
 {
     return std::unexpected(RawCopyError{kind, std::move(error)});
-}
-
-bool writeAll(int fd, const std::byte* data, size_t length)
-{
-    while (length > 0) {
-        ssize_t n = ::write(fd, data, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -41,10 +29,13 @@ QString RawCopyError::messageText() const
 std::expected<void, RawCopyError> RawScanSession::SaveUnits(const QString& path, uint64_t startUnit,
                                                             uint64_t size) const
 {
-    const QByteArray native = path.toLocal8Bit();
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return failure(RawCopyError::Create, platform::Error::fromErrno(errno, "create " + native.toStdString()));
+    // Through the destination writer like every recovered file: a cleaned name, no link followed,
+    // given to the invoking user; a file that exists already is refused.
+    const QFileInfo target(path);
+    platform::DestinationFolder folder(target.absolutePath().toStdString());
+    auto out = folder.createFile({}, target.fileName(), platform::ExistingFile::Refuse);
+    if (!out)
+        return failure(RawCopyError::Create, out.error());
 
     std::vector<std::byte> buffer(static_cast<size_t>(std::min(size, kCopyChunkBytes)));
     uint64_t done = 0;
@@ -56,16 +47,16 @@ std::expected<void, RawCopyError> RawScanSession::SaveUnits(const QString& path,
             result = failure(RawCopyError::Read, read.error());
             break;
         }
-        if (!writeAll(fd, buffer.data(), piece)) {
-            result = failure(RawCopyError::Write, platform::Error::fromErrno(errno, "write " + native.toStdString()));
+        if (auto written = out->write(std::span<const std::byte>(buffer).first(piece)); !written) {
+            result = failure(RawCopyError::Write, written.error());
             break;
         }
         done += piece;
     }
-    if (::close(fd) != 0 && result)
-        result = failure(RawCopyError::Write, platform::Error::fromErrno(errno, "close " + native.toStdString()));
+    if (auto closed = out->close(); !closed && result)
+        result = failure(RawCopyError::Write, closed.error());
     if (!result)
-        ::unlink(native.constData()); // ours (O_EXCL): a partial copy must not pass for a recovered file
+        ::unlink(out->path().c_str()); // ours (refused if it existed): a partial copy must not pass for a recovered file
     return result;
 }
 
