@@ -4,22 +4,11 @@
 #include "app/ImageDecoders.h"
 #include "app/DialogUnits.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QResizeEvent>
 
-namespace {
-
-constexpr qsizetype kMaxNameLength = 258;
-
-constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                                         Qt::WindowCloseButtonHint;
-
-} // namespace
-
-CImageDlg::CImageDlg(QWidget* parent) : QDialog(parent, kWindowFlags)
+CImageDlg::CImageDlg(QWidget* parent) : PreviewWindow(parent)
 {
     picture_ = new QLabel(this);
     picture_->setObjectName(QString::number(IDC_PICTURE));
@@ -39,18 +28,8 @@ void CImageDlg::SetImage(const QByteArray& bytes, const QString& name, int forma
     image_ = decoded.image;
     failure_ = decoded.failure;
     shown_ = QImage();
-    if (created_)
+    if (IsCreated())
         DrawImage();
-}
-
-void CImageDlg::Create(QWidget* parent)
-{
-    if (created_)
-        DestroyWindow();
-    if (parent != parentWidget())
-        setParent(parent, kWindowFlags);
-    created_ = true;
-    OnInitDialog();
 }
 
 void CImageDlg::OnInitDialog()
@@ -58,36 +37,14 @@ void CImageDlg::OnInitDialog()
     setWindowTitle(QStringLiteral("Image preview"));
     resize(dialogRect(*this, 0, 0, 334, 254).size());
     picture_->setGeometry(dialogRect(*this, 0, 0, 316, 214));
-    if (savedLeft_ != 0 && savedTop_ != 0 && savedWidth_ != 0 && savedHeight_ != 0) {
-        move(savedLeft_, savedTop_);
-        resize(savedWidth_, savedHeight_);
-    }
+    RestoreSavedRect();
     DrawImage();
-}
-
-void CImageDlg::ShowWindow(int command)
-{
-    if (created_ && command == SW_SHOWNORMAL)
-        showNormal();
-}
-
-void CImageDlg::DestroyWindow()
-{
-    if (!created_)
-        return;
-    OnDestroy();
-    created_ = false;
-    hide();
 }
 
 void CImageDlg::OnDestroy()
 {
     picture_->clear();
     shown_ = QImage();
-    savedLeft_ = pos().x();
-    savedTop_ = pos().y();
-    savedWidth_ = width();
-    savedHeight_ = height();
 }
 
 QSize CImageDlg::FitPicture(QSize picture, QSize client)
@@ -132,29 +89,13 @@ void CImageDlg::DrawImage()
 void CImageDlg::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    if (created_)
+    if (IsCreated())
         DrawImage();
 }
 
 void CImageDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (created_)
+    if (IsCreated())
         DrawImage();
-}
-
-// The close box, Escape and Enter end the window; its rectangle is kept for the next opening.
-void CImageDlg::done(int result)
-{
-    DestroyWindow();
-    QDialog::done(result);
-}
-
-void CImageDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -3,36 +3,31 @@
 // where it was last closed.
 #pragma once
 
+#include "app/PreviewWindow.h"
+
 #include <QByteArray>
-#include <QDialog>
 #include <QImage>
-#include <QRect>
 #include <QSize>
 #include <QString>
 
 class QLabel;
 
-class CImageDlg : public QDialog {
+class CImageDlg : public PreviewWindow {
     Q_OBJECT
 public:
     static constexpr int IDD = 140;
     static constexpr int IDC_PICTURE = 1012;
-    static constexpr int SW_SHOWNORMAL = 1;
 
     explicit CImageDlg(QWidget* parent = nullptr);
 
     // Keeps its own reference to the bytes (the caller may drop or reuse its buffer), a copy of
     // the name up to 258 characters and the format number, and decodes them. Called before Create.
     void SetImage(const QByteArray& bytes, const QString& name, int format);
-    void Create(QWidget* parent);
-    void DestroyWindow();
-    void ShowWindow(int command);
 
     // The size a picture is shown at in a client area: shrunk by the larger of the two ratios,
     // never enlarged.
     static QSize FitPicture(QSize picture, QSize client);
 
-    bool IsCreated() const { return created_; }
     const QString& fileName() const { return fileName_; }
     int format() const { return format_; }
     QSize shownSize() const { return shown_.size(); }
@@ -40,17 +35,14 @@ public:
     // Empty while a picture is shown; otherwise the text the window shows in its place.
     const QString& failureText() const { return failure_; }
     QLabel* pictureControl() const { return picture_; }
-    QRect savedRect() const { return {savedLeft_, savedTop_, savedWidth_, savedHeight_}; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void OnInitDialog();
-    void OnDestroy();
+    void OnInitDialog() override;
+    void OnDestroy() override;
     void DrawImage();
 
     QByteArray bytes_;
@@ -60,6 +52,4 @@ private:
     QImage shown_;    // the picture as last drawn, at its fitted size
     QString failure_;
     QLabel* picture_ = nullptr;
-    int savedLeft_ = 0, savedTop_ = 0, savedWidth_ = 0, savedHeight_ = 0;
-    bool created_ = false;
 };

@@ -4,18 +4,10 @@
 #include "app/DialogUnits.h"
 #include "platform/CodePages.h"
 
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 
 namespace {
-
-constexpr qsizetype kMaxNameLength = 258;
-
-// Resizable and maximisable, never minimisable, like its template.
-constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                         Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                                         Qt::WindowCloseButtonHint;
 
 // Qt lays a paragraph out as a whole, and a megabyte with nowhere to wrap takes it most of a
 // minute; a line that long is shown broken every 4096 characters, where the window would wrap it
@@ -41,7 +33,7 @@ QString withBoundedLines(const QString& text)
 
 } // namespace
 
-CPreviewDlg::CPreviewDlg(QWidget* parent) : QDialog(parent, kWindowFlags)
+CPreviewDlg::CPreviewDlg(QWidget* parent) : PreviewWindow(parent)
 {
     edit_ = new QPlainTextEdit(this);
     edit_->setObjectName(QString::number(IDC_TEXT));
@@ -63,16 +55,6 @@ void CPreviewDlg::SetContent(QByteArrayView bytes, const QString& name)
     fileName_ = name.left(kMaxNameLength);
 }
 
-void CPreviewDlg::Create(QWidget* parent)
-{
-    if (created_)
-        DestroyWindow();
-    if (parent != parentWidget())
-        setParent(parent, kWindowFlags);
-    created_ = true;
-    OnInitDialog();
-}
-
 void CPreviewDlg::OnInitDialog()
 {
     setWindowTitle(QStringLiteral("File Preview"));
@@ -80,35 +62,9 @@ void CPreviewDlg::OnInitDialog()
     resize(window.size());
     // Until the window is first resized the text keeps its template place, 7 units in.
     edit_->setGeometry(dialogRect(*this, 7, 7, 332, 221));
-    if (savedLeft_ != 0 && savedTop_ != 0 && savedWidth_ != 0 && savedHeight_ != 0) {
-        move(savedLeft_, savedTop_);
-        resize(savedWidth_, savedHeight_);
+    if (RestoreSavedRect())
         edit_->setGeometry(rect());
-    }
     edit_->setPlainText(withBoundedLines(text_));
-}
-
-void CPreviewDlg::ShowWindow(int command)
-{
-    if (created_ && command == SW_SHOWNORMAL)
-        showNormal();
-}
-
-void CPreviewDlg::DestroyWindow()
-{
-    if (!created_)
-        return;
-    OnDestroy();
-    created_ = false;
-    hide();
-}
-
-void CPreviewDlg::OnDestroy()
-{
-    savedLeft_ = pos().x();
-    savedTop_ = pos().y();
-    savedWidth_ = width();
-    savedHeight_ = height();
 }
 
 void CPreviewDlg::resizeEvent(QResizeEvent* event)
@@ -116,20 +72,4 @@ void CPreviewDlg::resizeEvent(QResizeEvent* event)
     QDialog::resizeEvent(event);
     if (event->oldSize().isValid() && event->oldSize() != event->size())
         edit_->setGeometry(rect());
-}
-
-// The close box, Escape and Enter end the window; its rectangle is kept for the next opening.
-void CPreviewDlg::done(int result)
-{
-    DestroyWindow();
-    QDialog::done(result);
-}
-
-void CPreviewDlg::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -266,8 +266,9 @@ private:
     void EndRawScan();
     // Makes the scan runner on first use, with its progress, count and end connections.
     ScanRunner& EnsureScanRunner();
-    // The progress window at the drive tree's corner, running for a new scan, titled `title`.
-    void BeginScanProgress(const QString& title);
+    // The start every scan shares: the progress window at the drive tree's corner, running and
+    // titled `progressTitle`; the request from the drive tree; the views and panes emptied.
+    ScanRequest BeginScan(const QString& progressTitle);
     void ShowScanCounts(uint64_t seen, uint64_t deleted);
     FileNode* FileNodeOfListRow(int row) const;
     void SelectResultFolder(FileNode* folder);

@@ -34,14 +34,7 @@ RawScanRequest rawRequestFrom(const ScanRequest& request)
 void CUndeleteDlg::StartRawScan()
 {
     ScanRunner& runner = EnsureScanRunner();
-    BeginScanProgress(QString::fromLatin1(kRawProgressTitle));
-
-    const ScanRequest request = MakeScanRequest();
-    scanTotalLabel_ = request.totalLabel;
-    scanDeletedLabel_ = request.deletedLabel;
-    resultViews->ClearViews();
-    for (int pane = 0; pane < 3; ++pane)
-        SetStatusPane(pane, QString());
+    const ScanRequest request = BeginScan(QString::fromLatin1(kRawProgressTitle));
     // The worker reads the table's enabled set as one snapshot; the scanner outlives every worker.
     const SignatureTable& table = SignatureScanner().table();
     const bool started = runner.start([this, raw = rawRequestFrom(request), &table](const ScanControl& control)

@@ -111,19 +111,13 @@ ScanRunner& CUndeleteDlg::EnsureScanRunner()
     return *scanRunner;
 }
 
-void CUndeleteDlg::BeginScanProgress(const QString& title)
+ScanRequest CUndeleteDlg::BeginScan(const QString& progressTitle)
 {
     scanControl.stop = false;
     scanProgress->SetControl(&scanControl);
     const QPoint treeCorner = driveTree->mapToGlobal(QPoint(0, 0));
     const QRect client = clientArea()->rect();
-    scanProgress->Begin(treeCorner.x(), treeCorner.y(), client.right(), client.bottom(), title);
-}
-
-void CUndeleteDlg::StartFileScan()
-{
-    ScanRunner& runner = EnsureScanRunner();
-    BeginScanProgress(QStringLiteral("Searching"));
+    scanProgress->Begin(treeCorner.x(), treeCorner.y(), client.right(), client.bottom(), progressTitle);
 
     const ScanRequest request = MakeScanRequest();
     scanTotalLabel_ = request.totalLabel;
@@ -132,6 +126,13 @@ void CUndeleteDlg::StartFileScan()
     resultViews->ClearViews();
     for (int pane = 0; pane < 3; ++pane)
         SetStatusPane(pane, QString());
+    return request;
+}
+
+void CUndeleteDlg::StartFileScan()
+{
+    ScanRunner& runner = EnsureScanRunner();
+    const ScanRequest request = BeginScan(QStringLiteral("Searching"));
     const bool started = runner.start([this, request](const ScanControl& control) -> ScanRunner::EndSequence {
         auto outcome = std::make_shared<ScanOutcome>(RunFileScan(request, control));
         return [this, outcome] { OnFileScanEnd(*outcome); };

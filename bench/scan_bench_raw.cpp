@@ -1,8 +1,8 @@
 // scan_bench scan ENTRY --mode raw [--types NAME,...] [--list FILE] and
 // scan_bench recover ENTRY --mode raw DIR: the RAW scan job on a drive entry (the line number of
 // `scan_bench entries`), without widgets.
+#include "bench/ScanBenchArgs.h"
 #include "bench/ScanBenchVerbs.h"
-#include "disk/DriveEnumerator.h"
 #include "signature/RawScanJob.h"
 
 #include <QDir>
@@ -13,46 +13,6 @@
 #include <sstream>
 
 namespace {
-
-class EntrySink : public DriveSink {
-public:
-    void InsertPartitionItem(const QString& text, const PartitionRecord& record) override
-    {
-        entries.push_back({text, record});
-    }
-    std::vector<std::pair<QString, PartitionRecord>> entries;
-};
-
-struct RawArgs {
-    size_t entry = 0;
-    std::string types;
-    std::string listFile;
-    std::string positional; // recover: the destination folder
-};
-
-std::optional<RawArgs> parse(const std::vector<std::string>& args)
-{
-    RawArgs parsed;
-    bool haveEntry = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        const bool hasValue = i + 1 < args.size();
-        if (a == "--mode" && hasValue)
-            ++i;
-        else if (a == "--types" && hasValue)
-            parsed.types = args[++i];
-        else if (a == "--list" && hasValue)
-            parsed.listFile = args[++i];
-        else if (!haveEntry) {
-            parsed.entry = std::stoul(a);
-            haveEntry = true;
-        } else
-            parsed.positional = a;
-    }
-    if (!haveEntry)
-        return std::nullopt;
-    return parsed;
-}
 
 // Enables only the named types (every entry of each name); all 200 when the list is empty.
 bool chooseTypes(SignatureTable& table, const std::string& list)
@@ -80,23 +40,17 @@ struct RawRun {
     double seconds = 0;
 };
 
-std::optional<RawRun> scanEntry(const RawArgs& args)
+std::optional<RawRun> scanEntry(const ScanBenchArgs& args)
 {
-    EntrySink sink;
-    if (auto listed = ScanLogicalDrives(sink); !listed && sink.entries.empty()) {
-        std::fprintf(stderr, "Error in ScanLogicalDrives: %s\n", listed.error().describe().c_str());
+    const auto entry = findDriveEntry(args.entry);
+    if (!entry)
         return std::nullopt;
-    }
-    if (args.entry >= sink.entries.size()) {
-        std::fprintf(stderr, "scan_bench: no entry %zu\n", args.entry);
-        return std::nullopt;
-    }
     SignatureTable table;
-    if (!chooseTypes(table, args.types))
+    if (!chooseTypes(table, args.option("--types")))
         return std::nullopt;
     RawScanRequest request;
-    request.entryText = sink.entries[args.entry].first;
-    request.record = sink.entries[args.entry].second;
+    request.entryText = entry->text;
+    request.record = entry->record;
     ScanControl control;
     const auto start = std::chrono::steady_clock::now();
     RawRun run{RunRawScan(request, table, control), 0};
@@ -118,21 +72,22 @@ bool isRawMode(const std::vector<std::string>& args)
 
 int runRawScan(const std::vector<std::string>& args)
 {
-    auto parsed = parse(args);
+    const auto parsed = parseScanBenchArgs(args, {"--types", "--list"});
     if (!parsed) {
         std::fprintf(stderr, "usage: scan_bench scan ENTRY --mode raw [--types NAME,...] [--list FILE]\n");
         return 2;
     }
+    const std::string listFile = parsed->option("--list");
     auto run = scanEntry(*parsed);
     if (!run)
         return 1;
     const FileNode& root = *run->outcome.root;
     std::printf("records: %llu\nfound: %zu\nseconds: %.3f\n",
                 static_cast<unsigned long long>(run->outcome.totalFiles), root.children.size(), run->seconds);
-    if (!parsed->listFile.empty()) {
-        FILE* list = std::fopen(parsed->listFile.c_str(), "w");
+    if (!listFile.empty()) {
+        FILE* list = std::fopen(listFile.c_str(), "w");
         if (!list) {
-            std::perror(parsed->listFile.c_str());
+            std::perror(listFile.c_str());
             return 1;
         }
         for (const FileNode* node : root.children)
@@ -145,15 +100,17 @@ int runRawScan(const std::vector<std::string>& args)
 
 int runRawRecover(const std::vector<std::string>& args)
 {
-    auto parsed = parse(args);
-    if (!parsed || parsed->positional.empty()) {
+    const auto parsed = parseScanBenchArgs(args, {"--types", "--list"});
+    // The last word after ENTRY is the folder.
+    const std::string folder = parsed && !parsed->words.empty() ? parsed->words.back() : std::string();
+    if (folder.empty()) {
         std::fprintf(stderr, "usage: scan_bench recover ENTRY --mode raw DIR\n");
         return 2;
     }
     auto run = scanEntry(*parsed);
     if (!run)
         return 1;
-    const QDir destination(QString::fromStdString(parsed->positional));
+    const QDir destination(QString::fromStdString(folder));
     int failures = 0;
     for (const FileNode* node : run->outcome.root->children) {
         auto saved = run->outcome.session->SaveHit(destination.filePath(node->name), node->id);

@@ -2,8 +2,8 @@
 // in `scan_bench entries`) as `scan_bench scan` does, marks every found file and recovers them
 // into DIR with the walk and copy-out the Recover command uses. Prints the files recovered and
 // failed, the bytes written and the seconds the recovery took (the scan not counted).
+#include "bench/ScanBenchArgs.h"
 #include "bench/ScanBenchVerbs.h"
-#include "disk/DriveEnumerator.h"
 #include "disk/FileMarks.h"
 #include "disk/FileScanJob.h"
 #include "disk/RecoverySource.h"
@@ -12,71 +12,22 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <optional>
-
-namespace {
-
-class EntryList : public DriveSink {
-public:
-    struct Entry {
-        QString text;
-        PartitionRecord record;
-    };
-    std::vector<Entry> entries;
-
-    void InsertPartitionItem(const QString& text, const PartitionRecord& r) override { entries.push_back({text, r}); }
-};
-
-struct RecoverArgs {
-    size_t entry = 0;
-    std::string mode;
-    std::string folder;
-};
-
-std::optional<RecoverArgs> parseRecoverArgs(const std::vector<std::string>& args)
-{
-    RecoverArgs parsed;
-    std::vector<std::string> positional;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--mode" && i + 1 < args.size())
-            parsed.mode = args[++i];
-        else
-            positional.push_back(args[i]);
-    }
-    if (positional.size() != 2 || (parsed.mode != "fast" && parsed.mode != "full"))
-        return std::nullopt;
-    char* end = nullptr;
-    parsed.entry = std::strtoull(positional[0].c_str(), &end, 10);
-    if (end == positional[0].c_str() || *end != '\0')
-        return std::nullopt;
-    parsed.folder = positional[1];
-    return parsed;
-}
-
-} // namespace
 
 int runRecover(const std::vector<std::string>& args)
 {
-    auto parsed = parseRecoverArgs(args);
-    if (!parsed) {
+    const auto parsed = parseScanBenchArgs(args, {});
+    if (!parsed || parsed->words.size() != 1 || (parsed->mode != "fast" && parsed->mode != "full")) {
         std::fprintf(stderr, "usage: scan_bench recover ENTRY --mode fast|full DIR\n");
         return 2;
     }
-    EntryList list;
-    if (auto listed = ScanLogicalDrives(list); !listed && list.entries.empty()) {
-        std::fprintf(stderr, "Error in ScanLogicalDrives: %s\n", listed.error().describe().c_str());
+    const std::string& folder = parsed->words.front();
+    const auto entry = findDriveEntry(parsed->entry);
+    if (!entry)
         return 1;
-    }
-    if (parsed->entry >= list.entries.size()) {
-        std::fprintf(stderr, "scan_bench: no entry %zu (%zu entries)\n", parsed->entry, list.entries.size());
-        return 1;
-    }
-    const auto& entry = list.entries[parsed->entry];
     ScanRequest request;
     request.mode = parsed->mode == "full" ? scan_mode::Full : scan_mode::Fast;
-    request.entryText = entry.text;
-    request.partition = entry.record;
+    request.entryText = entry->text;
+    request.partition = entry->record;
     ScanControl control;
     ScanOutcome outcome = RunFileScan(request, control);
     for (const ScanMessageBox& message : outcome.messages)
@@ -88,12 +39,12 @@ int runRecover(const std::vector<std::string>& args)
     FinishTree(outcome.root.get());
     SetSubtreeMarked(outcome.root.get(), true);
 
-    if (!QDir().mkpath(QString::fromStdString(parsed->folder))) {
-        std::fprintf(stderr, "scan_bench: cannot make %s\n", parsed->folder.c_str());
+    if (!QDir().mkpath(QString::fromStdString(folder))) {
+        std::fprintf(stderr, "scan_bench: cannot make %s\n", folder.c_str());
         return 1;
     }
-    platform::DestinationFolder destination(QDir(QString::fromStdString(parsed->folder)).absolutePath().toStdString());
-    const RecoverySource source{request.mode, entry.record.fsCode, outcome.ntfsDrive, outcome.fatVolume};
+    platform::DestinationFolder destination(QDir(QString::fromStdString(folder)).absolutePath().toStdString());
+    const RecoverySource source{request.mode, entry->record.fsCode, outcome.ntfsDrive, outcome.fatVolume};
     const auto plan = PlanRecovery(source, destination);
     if (!plan) {
         std::fprintf(stderr, "scan_bench: no reader can copy this entry's files\n");

@@ -2,11 +2,10 @@
 // headers and data refused without reading past the bytes.
 #include "app/PcxDecoder.h"
 
+#include "tests/app/RandomDamage.h"
 #include "tests/support/PictureTestBytes.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 namespace {
 
@@ -130,19 +129,7 @@ TEST(PcxDecoder, RefusesDamagedFiles)
 TEST(PcxDecoder, SurvivesRandomDamage)
 {
     const QByteArray good = picture_bytes::pcx(patterned(23, 9, kEga), PcxLayout::Ega16, kEga);
-    std::mt19937 random(20261212);
-    for (int round = 0; round < 3000; ++round) {
-        QByteArray bytes = good;
-        const int changes = 1 + static_cast<int>(random() % 8);
-        for (int i = 0; i < changes; ++i)
-            bytes[static_cast<qsizetype>(random() % bytes.size())] = static_cast<char>(random());
-        if (round % 3 == 0)
-            bytes.truncate(static_cast<qsizetype>(random() % bytes.size()));
-        const QImage image = preview::DecodePcx(bytes);
-        if (!image.isNull()) {
-            EXPECT_GT(image.width() * image.height(), 0);
-        }
-    }
+    ExpectSurvivesRandomDamage(good, preview::DecodePcx, 20261212, 3000, 8);
 }
 
 } // namespace

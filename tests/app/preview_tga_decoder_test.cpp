@@ -2,10 +2,11 @@
 // footer) read pixel by pixel, and damaged files refused without reading past the bytes.
 #include "app/TgaDecoder.h"
 
+#include "tests/app/RandomDamage.h"
+
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <random>
 
 namespace {
 
@@ -118,19 +119,7 @@ TEST(TgaDecoder, RefusesDamagedFiles)
 TEST(TgaDecoder, SurvivesRandomDamage)
 {
     const QByteArray good = header(9, 8, 0x20, 3, 2, 0, 6, 24) + QByteArray(18, '\x40') + bytes({0x05, 0, 1, 2, 3, 4, 5});
-    std::mt19937 random(20261212);
-    for (int round = 0; round < 3000; ++round) {
-        QByteArray bytes = good;
-        const int changes = 1 + static_cast<int>(random() % 8);
-        for (int i = 0; i < changes; ++i)
-            bytes[static_cast<qsizetype>(random() % bytes.size())] = static_cast<char>(random());
-        if (round % 3 == 0)
-            bytes.truncate(static_cast<qsizetype>(random() % bytes.size()));
-        const QImage image = preview::DecodeTga(bytes);
-        if (!image.isNull()) {
-            EXPECT_GT(image.width() * image.height(), 0);
-        }
-    }
+    ExpectSurvivesRandomDamage(good, preview::DecodeTga, 20261212, 3000, 8);
 }
 
 } // namespace

@@ -2,11 +2,10 @@
 // colours; enhanced metafiles and damaged files give no picture and neither crash nor hang.
 #include "app/WmfDecoder.h"
 
+#include "tests/app/RandomDamage.h"
 #include "tests/support/PictureTestBytes.h"
 
 #include <gtest/gtest.h>
-
-#include <random>
 
 namespace {
 
@@ -39,19 +38,7 @@ TEST(WmfDecoder, RefusesWhatIsNotAWindowsMetafile)
 TEST(WmfDecoder, SurvivesRandomDamage)
 {
     const QByteArray good = twoHalves();
-    std::mt19937 random(20261213);
-    for (int round = 0; round < 800; ++round) {
-        QByteArray bytes = good;
-        const int changes = 1 + static_cast<int>(random() % 6);
-        for (int i = 0; i < changes; ++i)
-            bytes[static_cast<qsizetype>(random() % bytes.size())] = static_cast<char>(random());
-        if (round % 3 == 0)
-            bytes.truncate(static_cast<qsizetype>(random() % bytes.size()));
-        const QImage image = preview::DecodeWmf(bytes);
-        if (!image.isNull()) {
-            EXPECT_GT(image.width() * image.height(), 0);
-        }
-    }
+    ExpectSurvivesRandomDamage(good, preview::DecodeWmf, 20261213, 800, 6);
 }
 
 } // namespace

@@ -124,6 +124,31 @@ inline std::unique_ptr<TestMainWindow> openMainWindow()
     return window;
 }
 
+// A test class whose every test function gets a main window of its own, shown, with its message
+// boxes recorded and no scan left marked running by an earlier function. Call openWindow from
+// init() and closeWindow from cleanup().
+class MainWindowTest : public QObject {
+protected:
+    void openWindow()
+    {
+        ScanRunning = false;
+        ui_ = std::make_unique<RecordingUiServices>();
+        window_ = openMainWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void closeWindow()
+    {
+        window_.reset();
+        ui_.reset();
+        ScanRunning = false;
+    }
+
+    TestSettings settings_;
+    std::unique_ptr<TestMainWindow> window_;
+    std::unique_ptr<RecordingUiServices> ui_;
+};
+
 // The enabled state of a menu-bar item found by its command, searched through every pop-up.
 inline QAction* menuAction(QMenu* menu, int id)
 {

@@ -18,12 +18,8 @@ QImage asArgb(const QImage& image) { return image.convertToFormat(QImage::Format
 
 } // namespace
 
-class PreviewCommandTest : public QObject {
+class PreviewCommandTest : public MainWindowTest {
     Q_OBJECT
-
-    TestSettings settings_;
-    std::unique_ptr<TestMainWindow> window_;
-    std::unique_ptr<RecordingUiServices> ui_;
 
     // Scans the drive-tree entry of `image` that starts at `startSector` to its end.
     void scan(const char* image, uint64_t startSector, int mode)
@@ -79,20 +75,9 @@ private slots:
         QVERIFY2(useDiskImages({"preview.img", "demo.img", "raw.img"}), "fixture images are not built");
     }
 
-    void init()
-    {
-        ScanRunning = false;
-        ui_ = std::make_unique<RecordingUiServices>();
-        window_ = openMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    }
+    void init() { openWindow(); }
 
-    void cleanup()
-    {
-        window_.reset();
-        ui_.reset();
-        ScanRunning = false;
-    }
+    void cleanup() { closeWindow(); }
 
     void fatFilesPreviewWithTheirContent()
     {

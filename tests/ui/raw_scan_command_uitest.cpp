@@ -82,12 +82,8 @@ QByteArray md5Of(const QString& path)
 
 } // namespace
 
-class RawScanCommandTest : public QObject {
+class RawScanCommandTest : public MainWindowTest {
     Q_OBJECT
-
-    TestSettings settings_;
-    std::unique_ptr<TestMainWindow> window_;
-    std::unique_ptr<RecordingUiServices> ui_;
 
     void startRawScan(const char* image, uint64_t startSector)
     {
@@ -107,20 +103,9 @@ class RawScanCommandTest : public QObject {
 private slots:
     void initTestCase() { QVERIFY2(useDiskImages({"raw.img", "demo.img"}), "fixture images are not built"); }
 
-    void init()
-    {
-        ScanRunning = false;
-        ui_ = std::make_unique<RecordingUiServices>();
-        window_ = openMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    }
+    void init() { openWindow(); }
 
-    void cleanup()
-    {
-        window_.reset();
-        ui_.reset();
-        ScanRunning = false;
-    }
+    void cleanup() { closeWindow(); }
 
     void rawScanFindsTheDeletedPictures()
     {

@@ -45,12 +45,8 @@ bool resultCommandsOn(CUndeleteDlg& w)
 
 } // namespace
 
-class ScanCommandTest : public QObject {
+class ScanCommandTest : public MainWindowTest {
     Q_OBJECT
-
-    TestSettings settings_;
-    std::unique_ptr<TestMainWindow> window_;
-    std::unique_ptr<RecordingUiServices> ui_;
 
     void scanWith(int mode)
     {
@@ -64,21 +60,15 @@ private slots:
 
     void init()
     {
-        ScanRunning = false;
-        ui_ = std::make_unique<RecordingUiServices>();
-        window_ = openMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        openWindow();
+        if (QTest::currentTestFailed())
+            return;
         QTreeWidgetItem* ntfs = entryNamed(*window_, QStringLiteral("NTFS"));
         QVERIFY(ntfs != nullptr);
         window_->driveTree->setCurrentItem(ntfs);
     }
 
-    void cleanup()
-    {
-        window_.reset();
-        ui_.reset();
-        ScanRunning = false;
-    }
+    void cleanup() { closeWindow(); }
 
     void cancelInTheScanModeDialogChangesNothing()
     {

@@ -33,30 +33,15 @@ void clickTab(QTabBar* tabBar, int index) { QTest::mouseClick(tabBar, Qt::LeftBu
 
 } // namespace
 
-class ShellCommandsTest : public QObject {
+class ShellCommandsTest : public MainWindowTest {
     Q_OBJECT
-
-    TestSettings settings_;
-    std::unique_ptr<TestMainWindow> window_;
-    std::unique_ptr<RecordingUiServices> ui_;
 
 private slots:
     void initTestCase() { QVERIFY2(useDiskImages({"layout.img"}), "fixture images are not built"); }
 
-    void init()
-    {
-        ScanRunning = false;
-        ui_ = std::make_unique<RecordingUiServices>();
-        window_ = openMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-    }
+    void init() { openWindow(); }
 
-    void cleanup()
-    {
-        window_.reset();
-        ui_.reset();
-        ScanRunning = false;
-    }
+    void cleanup() { closeWindow(); }
 
     // Each situation applies a whole row: button texts and styles, the five flags, and through
     // the flags the menus.
