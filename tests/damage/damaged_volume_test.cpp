@@ -116,6 +116,30 @@ TEST(DamagedVolume, IntactImagesAreExercised)
     });
 }
 
+// The partition tables of layout.img (primaries, an extended partition at sector 18432 with four
+// logical ones), patched from the disk's first byte.
+TEST(DamagedPartitionTable, HostileEntriesAndChainsFinish)
+{
+    constexpr uint64_t ebr = 18432 * 512;
+    const auto disk = [](const char* name, std::function<void(ImagePatcher&)> damage) {
+        return Case{name, "layout.img", std::move(damage), false, 0};
+    };
+    runTable({
+        disk("primary start and size huge", [](ImagePatcher& p) { p.put(446 + 8, 0xFFFFFFFF, 4); p.put(446 + 12, 0xFFFFFFFF, 4); }),
+        // The RAW scan swept the claimed 2 TiB unit by unit past the device's end: hours, not seconds.
+        disk("FAT16 primary size reaches past the disk", [](ImagePatcher& p) { p.put(446 + 16 + 12, 0xFFFFFF00, 4); }),
+        disk("NTFS primary size reaches past the disk", [](ImagePatcher& p) { p.put(446 + 12, 0xFFFFFF00, 4); }),
+        disk("FAT32 primary size reaches past the disk", [](ImagePatcher& p) { p.put(446 + 48 + 12, 0xFFFFFF00, 4); }),
+        disk("extended chain links to itself", [=](ImagePatcher& p) { p.put(ebr + 446 + 16 + 8, 0, 4); }),
+        disk("extended chain links past the disk", [=](ImagePatcher& p) { p.put(ebr + 446 + 16 + 8, 0xFFFFFFF0, 4); }),
+        disk("logical start huge", [=](ImagePatcher& p) { p.put(ebr + 446 + 8, 0xFFFFFFF0, 4); }),
+        disk("extended start at the table itself", [](ImagePatcher& p) { p.put(446 + 32 + 8, 0, 4); }),
+        disk("EBR signature removed", [=](ImagePatcher& p) { p.put(ebr + 510, 0, 2); }),
+        disk("disk truncated in the extended chain", [](ImagePatcher& p) { p.truncateVolumeAt(20000 * 512); }),
+        {"whole-disk FAT with hostile geometry", "wholefat.img", field(13, 0, 1), false, 0},
+    });
+}
+
 TEST(DamagedFatVolume, HostileBootSectorFieldsFinish)
 {
     runTable({
@@ -155,6 +179,13 @@ TEST(DamagedFatVolume, BrokenTablesAndFoldersFinish)
          [](ImagePatcher& p) { p.flip(p.rootDirOffset(), 64 * p.fatClusterBytes(), 1500, 4); }},
         {"fat16 every entry sized 4 GiB", "fat16.img",
          [](ImagePatcher& p) { for (uint64_t e = 0; e < 512; ++e) p.put(p.rootDirOffset() + 32 * e + 28, 0xFFFFFFFF, 4); }},
+        {"fat16 deleted files sized 4 GiB", "fat16.img", [](ImagePatcher& p) {
+             for (uint64_t e = 0; e < 512; ++e) {
+                 const uint64_t at = p.rootDirOffset() + 32 * e;
+                 if (p.u8(at) == 0xE5 && p.u8(at + 11) != 0x0F)
+                     p.put(at + 28, 0xFFFFFFFF, 4);
+             }
+         }},
         {"fat32 every root entry a folder at cluster 2", "fat32.img", [](ImagePatcher& p) {
              for (uint64_t e = 0; e < 64; ++e) {
                  p.put(p.rootDirOffset() + 32 * e + 11, 0x10, 1);
@@ -261,6 +292,13 @@ TEST(DamagedNtfsVolume, BrokenMftRecordsFinish)
         {"file name length past the attribute", "ntfs-512.img", everyFileRecord([](ImagePatcher& p, uint64_t n) {
              const uint64_t a = p.attribute(n, 0x30);
              if (a && n > 0) p.put(a + p.u16(a + 0x14) + 0x40, 0xFF, 1); })},
+        {"file data sizes huge", "ntfs-4k.img", everyFileRecord([](ImagePatcher& p, uint64_t n) {
+             const uint64_t a = n >= 16 ? p.attribute(n, 0x80) : 0;
+             if (a && p.u8(a + 8)) { p.put(a + 0x30, 0x7FFFFFFFFFFF, 8); p.put(a + 0x28, 0x7FFFFFFFFFFF, 8); }
+             else if (a) p.put(a + 0x10, 0xFFFFFFF0, 4); })},
+        {"file runs far beyond the volume", "ntfs-512.img", everyFileRecord([](ImagePatcher& p, uint64_t n) {
+             if (const uint64_t r = n >= 16 ? p.runList(n, 0x80) : 0) {
+                 p.put(r, 0x41, 1); p.put(r + 1, 0x40, 1); p.put(r + 2, 0x7FFFFFF0, 4); p.put(r + 6, 0, 1); } })},
         {"parents refer to themselves", "ntfs-4k.img", everyFileRecord([](ImagePatcher& p, uint64_t n) {
              if (n >= 16) setParent(p, n, n); })},
         {"parents form two-record loops", "ntfs-512.img", everyFileRecord([](ImagePatcher& p, uint64_t n) {
