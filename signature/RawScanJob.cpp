@@ -5,6 +5,8 @@
 #include "signature/NtfsFreeSpaceMap.h"
 #include "signature/SignatureSweep.h"
 
+#include <algorithm>
+
 namespace {
 
 struct MapLoad {
@@ -42,12 +44,21 @@ void addOpenFailure(RawScanOutcome& outcome, const platform::Error& error)
     outcome.messages.push_back({QString::fromStdString(error.message()), QStringLiteral("GetLastError"), true, false});
 }
 
+// The partition table's sector count is not trusted beyond the device: units past its end can
+// never be read, and sweeping a damaged entry's claimed terabytes of them would take hours.
+uint64_t areaUnitsOnDevice(uint64_t claimedUnits, uint64_t startUnit, uint64_t unitBytes, uint64_t deviceBytes)
+{
+    const uint64_t deviceUnits = deviceBytes / unitBytes + (deviceBytes % unitBytes != 0);
+    return startUnit >= deviceUnits ? 0 : std::min(claimedUnits, deviceUnits - startUnit);
+}
+
 } // namespace
 
 QString rawHitNodeName(uint64_t index, const char* typeName)
 {
     return QStringLiteral("%1.").arg(index + 1) + QString::fromLatin1(typeName);
 }
+
 
 RawScanOutcome RunRawScan(const RawScanRequest& request, const SignatureTable& table, const ScanControl& control,
                           const NtfsBitmapOpener& ntfsBitmap)
@@ -75,7 +86,8 @@ RawScanOutcome RunRawScan(const RawScanRequest& request, const SignatureTable& t
         addOpenFailure(outcome, device.error());
         return outcome;
     }
-    UnitDevice units(*device, partitionStart, sectorsPerUnit, record.sectorCount);
+    UnitDevice units(*device, partitionStart, sectorsPerUnit,
+                     areaUnitsOnDevice(record.sectorCount, partitionStart, sectorsPerUnit * 512u, (*device)->sizeBytes()));
     const FreeMapKind kind = optical ? FreeMapKind::None : freeMapKindForFsCode(record.fsCode);
     MapLoad map = loadMap(kind, units, ntfsBitmap);
     if (map.message)
