@@ -3,8 +3,9 @@
 # against the core sources. Not part of CI; run a target with its corpus, for example:
 #   bash tests/fuzz/build_libfuzzer.sh build/fuzz
 #   build/fuzz/ntfs_record_fuzz -max_total_time=60 tests/fuzz/corpus/ntfs_record_fuzz
-# The core uses std::expected from libstdc++ 12, which clang compiles from version 16 on
-# (Debian 12: package clang-16); older clangs are refused with a message.
+# The core uses std::expected from libstdc++ 12, whose header asks for __cpp_concepts >= 202002;
+# clang 16 (Debian 12: packages clang-16 libclang-rt-16-dev) implements what it needs but reports
+# an older value, so the value is raised for these builds. Older clangs are refused with a message.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-$top/build/fuzz}
@@ -13,8 +14,9 @@ for candidate in clang++-19 clang++-18 clang++-17 clang++-16 clang++; do
     command -v "$candidate" >/dev/null && { cxx=$candidate; break; }
 done
 [ -n "$cxx" ] || { echo "clang++ is not installed: nothing built"; exit 0; }
+concepts=(-Wno-builtin-macro-redefined -U__cpp_concepts -D__cpp_concepts=202002L)
 if ! printf '#include <expected>\nstd::expected<int,int> f() { return 1; }\nint main() { return *f() - 1; }\n' |
-    "$cxx" -std=c++2b -x c++ - -o /dev/null 2>/dev/null; then
+    "$cxx" -std=c++2b "${concepts[@]}" -x c++ - -o /dev/null 2>/dev/null; then
     echo "$cxx cannot compile libstdc++'s <expected> (clang 16 or later needed): nothing built"
     exit 0
 fi
@@ -24,6 +26,6 @@ core_sources=("$top"/platform/*.cpp "$top"/disk/*.cpp)
 for target in "$top"/tests/fuzz/*_fuzz.cpp; do
     name=$(basename "$target" .cpp)
     echo "== $name"
-    "$cxx" -std=c++2b -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -I"$top" \
+    "$cxx" -std=c++2b "${concepts[@]}" -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -I"$top" \
         "$target" "${core_sources[@]}" $qt_flags -o "$out/$name"
 done
