@@ -1,7 +1,6 @@
 // NTFS volume reader: boot sector, MFT runs, record reads and the per-record requests.
 #include "disk/CNTFSDrive.h"
 
-#include "disk/NtfsBootSector.h"
 #include "disk/NtfsFixup.h"
 
 #include <algorithm>
@@ -66,6 +65,7 @@ Result<void> CNTFSDrive::Open()
     if (boot->recordBytes != L::kRecordBytes)
         return platform::fail(invalid("FILE records of " + std::to_string(boot->recordBytes) +
                                       " bytes are not supported"));
+    boot_ = *boot;
     clusterSize_ = static_cast<uint32_t>(boot->clusterBytes);
     isOpen_ = true;
     auto loaded = LoadMFT(boot->mftCluster);

@@ -14,6 +14,7 @@
 #include "disk/CMFTRecord.h"
 #include "disk/DataRun.h"
 #include "disk/NTFSFileInfo.h"
+#include "disk/NtfsBootSector.h"
 #include "disk/NtfsRecordLayout.h"
 #include "disk/NtfsStreamReader.h"
 #include "platform/Device.h"
@@ -90,6 +91,8 @@ public:
     uint32_t clusterSize() const { return clusterSize_; }
     uint64_t volumeOffset() const { return partitionStart_ * sectorSize_; }
     uint64_t mftDataSize() const { return mftDataSize_; }
+    // The boot sector as Open read it; meaningful once Open has succeeded.
+    const NtfsBootSector& bootSector() const { return boot_; }
     const platform::DevicePtr& device() const { return device_; }
 
     DataRunList mftRuns; // the MFT's runs, in file order
@@ -106,5 +109,6 @@ private:
     uint32_t clusterSize_ = 0;
     bool isOpen_ = false;
     uint64_t mftDataSize_ = 0;
+    NtfsBootSector boot_;
     std::vector<std::string> messages_;
 };

@@ -49,5 +49,7 @@ std::optional<NtfsBootSector> parseNtfsBootSector(const platform::ByteReader& se
     b.totalSectors = *total;
     b.mftCluster = *mft;
     b.recordBytes = recordBytesFrom(static_cast<int8_t>(*cpr), b.clusterBytes);
+    b.mftMirrorCluster = sector.u64le(kMftMirrorCluster).value_or(0);
+    b.serialNumber = sector.u64le(kSerialNumber).value_or(0);
     return b;
 }

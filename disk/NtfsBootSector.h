@@ -1,4 +1,5 @@
-// The NTFS boot sector fields the volume reader needs: geometry, the MFT's place, record size.
+// The NTFS boot sector fields the volume reader and the details panel need: geometry, the MFT's
+// and its mirror's place, record size and serial number.
 #pragma once
 
 #include "platform/ByteReader.h"
@@ -13,6 +14,8 @@ struct NtfsBootSector {
     uint64_t totalSectors = 0;
     uint64_t mftCluster = 0;
     uint64_t recordBytes = 0;        // 0 when the clusters-per-record field gives no sane size
+    uint64_t mftMirrorCluster = 0;   // the fields below are 0 when the sector is too short for them
+    uint64_t serialNumber = 0;
 };
 
 // True when bytes 3-6 of the sector read "NTFS".

@@ -18,7 +18,9 @@ inline constexpr size_t kBytesPerSector = 0x0B;     // 2 bytes
 inline constexpr size_t kSectorsPerCluster = 0x0D;  // 1 byte; above 0x80: 2^(256-b) sectors
 inline constexpr size_t kTotalSectors = 0x28;       // 8 bytes
 inline constexpr size_t kMftCluster = 0x30;         // 8 bytes, first cluster of the MFT
+inline constexpr size_t kMftMirrorCluster = 0x38;   // 8 bytes, first cluster of $MFTMirr
 inline constexpr size_t kClustersPerRecord = 0x40;  // 1 byte, signed; negative: 2^-v bytes
+inline constexpr size_t kSerialNumber = 0x48;       // 8 bytes
 } // namespace boot
 
 namespace record {

@@ -1,7 +1,6 @@
 // NTFS volume figures from the boot sector, the MFT's runs and the $Bitmap.
 #include "disk/NtfsVolumeData.h"
 
-#include "disk/NtfsBootSector.h"
 #include "disk/VolumeIdentityLayout.h"
 
 #include <algorithm>
@@ -40,22 +39,22 @@ uint64_t countClearBits(std::span<const std::byte> chunk, uint64_t firstBit, uin
     return bitsHere - set;
 }
 
-platform::Result<NtfsVolumeData> readNtfsVolumeData(CNTFSDrive& drive, const platform::ByteReader& bootSector)
+platform::Result<NtfsVolumeData> readNtfsVolumeData(CNTFSDrive& drive)
 {
-    const auto boot = parseNtfsBootSector(bootSector);
-    if (!boot || boot->sectorsPerCluster == 0 || boot->clusterBytes == 0)
+    const NtfsBootSector& boot = drive.bootSector();
+    if (!drive.isOpen() || boot.sectorsPerCluster == 0 || boot.clusterBytes == 0)
         return platform::fail(platform::Error::fromCode(platform::win::InvalidParameter, "NTFS geometry"));
     NtfsVolumeData data;
-    data.volumeSerialNumber = bootSector.u64le(ntfs_boot_extra::kSerialNumber).value_or(0);
-    data.numberSectors = boot->totalSectors;
-    data.totalClusters = boot->totalSectors / boot->sectorsPerCluster;
-    data.bytesPerSector = boot->bytesPerSector;
-    data.bytesPerCluster = static_cast<uint32_t>(boot->clusterBytes);
-    data.bytesPerFileRecordSegment = static_cast<uint32_t>(boot->recordBytes);
-    data.clustersPerFileRecordSegment = static_cast<uint32_t>(boot->recordBytes / boot->clusterBytes);
+    data.volumeSerialNumber = boot.serialNumber;
+    data.numberSectors = boot.totalSectors;
+    data.totalClusters = boot.totalSectors / boot.sectorsPerCluster;
+    data.bytesPerSector = boot.bytesPerSector;
+    data.bytesPerCluster = static_cast<uint32_t>(boot.clusterBytes);
+    data.bytesPerFileRecordSegment = static_cast<uint32_t>(boot.recordBytes);
+    data.clustersPerFileRecordSegment = static_cast<uint32_t>(boot.recordBytes / boot.clusterBytes);
     data.mftValidDataLength = drive.mftDataSize();
-    data.mftStartLcn = boot->mftCluster;
-    data.mft2StartLcn = bootSector.u64le(ntfs_boot_extra::kMftMirrorCluster).value_or(0);
+    data.mftStartLcn = boot.mftCluster;
+    data.mft2StartLcn = boot.mftMirrorCluster;
     data.mftZoneStart = clusterAfterMft(drive, data.mftStartLcn);
     data.mftZoneEnd = data.mftZoneStart >= data.totalClusters
                           ? data.mftZoneStart
@@ -65,7 +64,7 @@ platform::Result<NtfsVolumeData> readNtfsVolumeData(CNTFSDrive& drive, const pla
     // must not make us stream terabytes of sparse zeros on the main thread.
     const uint64_t deviceBytes = drive.device() ? drive.device()->sizeBytes() : 0;
     const uint64_t volumeBytes = deviceBytes > drive.volumeOffset() ? deviceBytes - drive.volumeOffset() : 0;
-    const uint64_t bitLimit = std::min(data.totalClusters, volumeBytes / boot->clusterBytes);
+    const uint64_t bitLimit = std::min(data.totalClusters, volumeBytes / boot.clusterBytes);
     uint64_t bitsSeen = 0;
     uint64_t freeClusters = 0;
     bool enough = false;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "disk/CNTFSDrive.h"
-#include "platform/ByteReader.h"
 
 #include <cstdint>
 
@@ -29,9 +28,9 @@ struct NtfsVolumeData {
     uint64_t mftZoneEnd = 0;
 };
 
-// Needs an open drive (CNTFSDrive::Open succeeded) and its boot sector. Fails when the $Bitmap
-// cannot be read.
-platform::Result<NtfsVolumeData> readNtfsVolumeData(CNTFSDrive& drive, const platform::ByteReader& bootSector);
+// Needs an open drive (CNTFSDrive::Open succeeded); the figures come from the boot sector it
+// read. Fails when the $Bitmap cannot be read.
+platform::Result<NtfsVolumeData> readNtfsVolumeData(CNTFSDrive& drive);
 
 // Zero bits among the first `bitCount` bits of a bitmap chunk that starts at bit `firstBit`.
 uint64_t countClearBits(std::span<const std::byte> chunk, uint64_t firstBit, uint64_t bitCount);

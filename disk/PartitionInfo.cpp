@@ -97,7 +97,7 @@ VolumeFacts readVolumeFacts(const PartitionRecord& record, const platform::Devic
             return facts;
         if (auto volume = drive.ReadMftRecord(ntfs_volume_name::kVolumeRecord))
             facts.identity->label = ntfsVolumeName(*volume);
-        if (auto data = readNtfsVolumeData(drive, boot))
+        if (auto data = readNtfsVolumeData(drive))
             facts.ntfs = *data;
         return facts;
     }

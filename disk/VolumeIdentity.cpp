@@ -54,7 +54,8 @@ std::optional<VolumeIdentity> ntfsVolumeIdentity(const platform::ByteReader& boo
         return std::nullopt;
     VolumeIdentity identity;
     identity.fileSystemName = QStringLiteral("NTFS");
-    identity.serialNumber = static_cast<uint32_t>(bootSector.u64le(ntfs_boot_extra::kSerialNumber).value_or(0));
+    const auto boot = parseNtfsBootSector(bootSector);
+    identity.serialNumber = boot ? static_cast<uint32_t>(boot->serialNumber) : 0;
     return identity;
 }
 

@@ -1,5 +1,5 @@
-// On-disk places of the volume label, serial number and the other boot-sector fields that the
-// details panel shows and the readers do not need: named offsets and sizes only.
+// On-disk places of the FAT volume label and serial number and of the NTFS $Volume name, which
+// the details panel shows and the readers do not need: named offsets and sizes only.
 #pragma once
 
 #include <cstddef>
@@ -16,11 +16,6 @@ inline constexpr size_t kLabelBytes = 11;
 inline constexpr uint8_t kExtendedSignature = 0x29;
 inline constexpr uint8_t kOldExtendedSignature = 0x28; // serial only, no label
 } // namespace fat_ext_bpb
-
-namespace ntfs_boot_extra {
-inline constexpr size_t kMftMirrorCluster = 0x38; // 8 bytes, first cluster of $MFTMirr
-inline constexpr size_t kSerialNumber = 0x48;     // 8 bytes
-} // namespace ntfs_boot_extra
 
 namespace ntfs_volume_name {
 inline constexpr uint64_t kVolumeRecord = 3;       // $Volume
