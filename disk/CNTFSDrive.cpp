@@ -209,13 +209,13 @@ Result<MftRecordBytes> CNTFSDrive::ReadMftRecord(uint64_t recordNumber) const
 {
     if (!isOpen_)
         return platform::fail(NotOpen());
-    auto first = MapMftRecord(recordNumber);
-    if (!first)
-        return platform::fail(first.error());
+    uint64_t position = 0;
+    if (__builtin_mul_overflow(recordNumber, uint64_t(L::kRecordBytes), &position))
+        return platform::fail(invalid("record number out of range"));
     MftRecordBytes bytes{};
-    uint64_t position = recordNumber * L::kRecordBytes;
     size_t filled = 0;
-    // Pieces in run order: a record spans at most as many runs as it has bytes.
+    // One walk over the runs finds the record's first byte and reads it piece by piece, in run
+    // order: a record spans at most as many runs as it has bytes.
     for (const DataRun& run : mftRuns) {
         if (filled == bytes.size())
             break;
@@ -236,6 +236,8 @@ Result<MftRecordBytes> CNTFSDrive::ReadMftRecord(uint64_t recordNumber) const
         filled += piece;
         position = 0;
     }
+    if (filled == 0)
+        return platform::fail(invalid("MFT record " + std::to_string(recordNumber) + " lies beyond the MFT's runs"));
     if (filled < bytes.size())
         return platform::fail(invalid("MFT record " + std::to_string(recordNumber) + " runs past the MFT's runs"));
     fixUpIfRecord(bytes);
