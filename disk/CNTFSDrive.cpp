@@ -78,12 +78,11 @@ Result<void> CNTFSDrive::LoadMFT(uint64_t mftFirstCluster)
 {
     if (!isOpen_)
         return platform::fail(NotOpen());
-    uint64_t position = 0;
-    if (__builtin_mul_overflow(mftFirstCluster, uint64_t(clusterSize_), &position) ||
-        __builtin_add_overflow(position, volumeOffset(), &position))
+    const auto position = ClusterOnDevice(mftFirstCluster);
+    if (!position)
         return platform::fail(invalid("the MFT lies beyond any device"));
     MftRecordBytes record{};
-    auto got = device_->readAt(position, record);
+    auto got = device_->readAt(*position, record);
     if (!got)
         return platform::fail(std::move(Error(got.error()).within("MFT record 0")));
     CMFTRecord parser;
@@ -188,11 +187,19 @@ Result<size_t> CNTFSDrive::ReadClusters(uint64_t cluster, std::span<std::byte> b
 {
     if (!device_)
         return platform::fail(Error::fromCode(platform::win::InvalidHandle, "no device is open"));
+    const auto position = ClusterOnDevice(cluster);
+    if (!position)
+        return platform::fail(invalid("cluster lies beyond any device"));
+    return device_->readAt(*position, buffer);
+}
+
+std::optional<uint64_t> CNTFSDrive::ClusterOnDevice(uint64_t cluster) const
+{
     uint64_t position = 0;
     if (__builtin_mul_overflow(cluster, uint64_t(clusterSize_), &position) ||
         __builtin_add_overflow(position, volumeOffset(), &position))
-        return platform::fail(invalid("cluster lies beyond any device"));
-    return device_->readAt(position, buffer);
+        return std::nullopt;
+    return position;
 }
 
 Result<void> CNTFSDrive::ReadVolumeBytes(uint64_t volumeByteOffset, std::span<std::byte> buffer) const

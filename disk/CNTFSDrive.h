@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -100,6 +101,8 @@ public:
 private:
     platform::Result<void> PrepareRecord(CMFTRecord& parser) const;
     platform::Result<void> Finish(CMFTRecord& parser, platform::Result<void> result);
+    // Device byte of a volume cluster; nullopt when it lies beyond any device.
+    std::optional<uint64_t> ClusterOnDevice(uint64_t cluster) const;
     platform::Result<void> ReadVolumeBytes(uint64_t volumeByteOffset, std::span<std::byte> buffer) const;
     platform::Error NotOpen() const;
 
