@@ -1,24 +1,17 @@
 // Builds the disk catalogue from /sys/block or from the image variables.
 #include "platform/DiskCatalogue.h"
 
+#include "platform/FirstLine.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFirstLine(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
 
 bool hasPrefix(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 

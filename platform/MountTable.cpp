@@ -2,6 +2,7 @@
 #include "platform/MountTable.h"
 
 #include "platform/Device.h"
+#include "platform/FirstLine.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,14 +15,6 @@ namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string firstLine(const fs::path& file)
-{
-    std::ifstream in(file);
-    std::string line;
-    std::getline(in, line);
-    return line;
-}
 
 std::optional<dev_t> parseDevNumber(const std::string& majMin)
 {
@@ -55,8 +48,8 @@ std::optional<dev_t> partitionOnBlockDisk(dev_t disk, uint64_t startSector)
     for (const auto& child : fs::directory_iterator(*folder, ec)) {
         if (!fs::exists(child.path() / "partition"))
             continue;
-        if (firstLine(child.path() / "start") == std::to_string(startSector))
-            return parseDevNumber(firstLine(child.path() / "dev"));
+        if (readFirstLine(child.path() / "start") == std::to_string(startSector))
+            return parseDevNumber(readFirstLine(child.path() / "dev"));
     }
     return std::nullopt;
 }
@@ -70,10 +63,10 @@ std::optional<dev_t> loopDeviceOfImage(const std::string& imagePath, uint64_t st
     for (const auto& dir : fs::directory_iterator("/sys/block", ec)) {
         if (dir.path().filename().string().rfind("loop", 0) != 0)
             continue;
-        if (firstLine(dir.path() / "loop" / "backing_file") != image.string())
+        if (readFirstLine(dir.path() / "loop" / "backing_file") != image.string())
             continue;
-        const uint64_t offset = std::strtoull(firstLine(dir.path() / "loop" / "offset").c_str(), nullptr, 10);
-        auto loop = parseDevNumber(firstLine(dir.path() / "dev"));
+        const uint64_t offset = std::strtoull(readFirstLine(dir.path() / "loop" / "offset").c_str(), nullptr, 10);
+        auto loop = parseDevNumber(readFirstLine(dir.path() / "dev"));
         if (!loop)
             continue;
         if (offset == sectorsToBytes(startSector))
