@@ -45,7 +45,7 @@ bool isWholeDisk(const std::string& name, const fs::path& dir)
 {
     if (hasPrefix(name, "ram") || hasPrefix(name, "zram") || hasPrefix(name, "sr"))
         return false;
-    if (readFirstLine(dir / "size") == "0" || readFirstLine(dir / "size").empty())
+    if (const std::string size = readFirstLine(dir / "size"); size == "0" || size.empty())
         return false;
     if (hasPrefix(name, "loop"))
         return !readFirstLine(dir / "loop" / "backing_file").empty();
