@@ -101,13 +101,11 @@ FatMapLoad loadFatFreeSpaceMap(const UnitDevice& device, FreeMapKind kind)
     const uint64_t entries = std::min<uint64_t>(boot->clusterCount + 2, kMaxFatEntries);
     const uint64_t wanted = std::min({boot->fatSectors * bps, tableBytesFor(bits, entries),
                                       areaBytes > tableStart ? areaBytes - tableStart : 0});
-    std::vector<std::byte> raw(static_cast<size_t>(wanted));
-    if (wanted < 4 || !device.readBytes(tableStart, raw)) {
+    std::vector<uint8_t> table(static_cast<size_t>(wanted));
+    if (wanted < 4 || !device.readBytes(tableStart, std::as_writable_bytes(std::span(table)))) {
         load.map = allFree();
         return load;
     }
-    std::vector<uint8_t> table(wanted);
-    std::transform(raw.begin(), raw.end(), table.begin(), [](std::byte b) { return uint8_t(b); });
 
     platform::ByteReader reader(table.data(), table.size());
     auto first = reader.u32le(0);

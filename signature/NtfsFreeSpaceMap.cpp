@@ -16,18 +16,13 @@ void NtfsFreeSpaceMap::loadWindow(uint64_t window)
     const uint64_t start = window * kWindowBytes;
     const uint64_t total = source_->bitmapBytes();
     const uint64_t length = start < total ? std::min(kWindowBytes, total - start) : 0;
-    window_.assign(static_cast<size_t>(length), 0);
-    windowRead_.assign(static_cast<size_t>(length), 0);
+    window_.resize(static_cast<size_t>(length));
+    windowReadBytes_ = 0;
     if (length == 0)
         return;
-    std::vector<std::byte> raw(static_cast<size_t>(length));
-    auto got = source_->readBitmap(start, raw);
-    if (!got)
-        return;
-    for (size_t i = 0; i < *got && i < raw.size(); ++i) {
-        window_[i] = uint8_t(raw[i]);
-        windowRead_[i] = 1;
-    }
+    auto got = source_->readBitmap(start, std::as_writable_bytes(std::span(window_)));
+    if (got)
+        windowReadBytes_ = std::min<size_t>(*got, window_.size());
 }
 
 bool NtfsFreeSpaceMap::isFree(uint64_t unit)
@@ -41,7 +36,7 @@ bool NtfsFreeSpaceMap::isFree(uint64_t unit)
     const size_t inWindow = static_cast<size_t>(byte % kWindowBytes);
     // A cluster the bitmap does not cover, or whose bits could not be read, is not known to be
     // in use: it is searched.
-    if (inWindow >= window_.size() || !windowRead_[inWindow])
+    if (inWindow >= windowReadBytes_)
         return true;
     return (window_[inWindow] & (1u << (cluster % 8))) == 0;
 }

@@ -22,6 +22,6 @@ private:
     std::unique_ptr<NtfsBitmapSource> source_;
     uint32_t unitBytes_;
     uint64_t windowIndex_ = UINT64_MAX;
-    std::vector<uint8_t> window_;     // bitmap bytes of the loaded window
-    std::vector<uint8_t> windowRead_; // 1 where that byte was read
+    std::vector<uint8_t> window_; // bitmap bytes of the loaded window
+    size_t windowReadBytes_ = 0;  // how many of them, from the window's start, were read
 };

@@ -89,8 +89,8 @@ std::unique_ptr<NtfsBitmapSource> openVolumeBitmap(const platform::DevicePtr& de
     for (const DataRun& run : parser.runList)
         covered += run.length;
     if (parser.runList.empty()) {
-        // A tiny volume's bitmap can be resident in its record.
-        auto data = drive.ReadRecordData(kBitmapRecord, kMaxResidentBytes);
+        // A tiny volume's bitmap can be resident in its record, which is read already.
+        auto data = drive.ReadFileData(*record, kMaxResidentBytes);
         if (!data)
             return nullptr;
         resident = std::move(*data);

@@ -27,7 +27,7 @@ public:
         SweepResult result;
         const uint64_t chunkUnits = std::max<uint64_t>(1, kChunkBytes / ub_);
         const uint64_t step = std::max<uint64_t>(1, count_ / kProgressSteps);
-        uint64_t lastStep = 0;
+        uint64_t nextStepUnit = step; // the first unit of the next progress step
         ChunkPrefetcher chunks(device_, freeMap_.firstUnit(), count_, chunkUnits);
         while (!result.stopped) {
             const ChunkPrefetcher::Chunk* chunk = chunks.next();
@@ -38,9 +38,9 @@ public:
             const auto& valid = chunk->valid;
             for (uint64_t j = 0; j < chunk->units; ++j) {
                 const uint64_t u = chunk->firstUnit + j;
-                if (u / step != lastStep) {
+                if (u >= nextStepUnit) {
                     control_.step();
-                    lastStep = u / step;
+                    nextStepUnit = (u / step + 1) * step;
                 }
                 if (control_.stopRequested()) {
                     result.stopped = true;
