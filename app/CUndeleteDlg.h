@@ -263,13 +263,15 @@ private:
     // The RAW scan (CUndeleteDlgRawScan.cpp): its start on the scan runner and its end sequence.
     void StartRawScan();
     void OnRawScanEnd(RawScanOutcome& outcome);
-    void EndRawScan();
     // Makes the scan runner on first use, with its progress, count and end connections.
     ScanRunner& EnsureScanRunner();
     // The start every scan shares: the progress window at the drive tree's corner, running and
     // titled `progressTitle`; the request from the drive tree; the views and panes emptied.
     ScanRequest BeginScan(const QString& progressTitle);
     void ShowScanCounts(uint64_t seen, uint64_t deleted);
+    // The end every scan shares, also a worker's that threw: the scan-end toolbar row, the panes
+    // laid out, the progress window hidden and, last, the running flag cleared.
+    void EndScan();
     FileNode* FileNodeOfListRow(int row) const;
     void SelectResultFolder(FileNode* folder);
 
