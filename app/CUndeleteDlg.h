@@ -67,9 +67,11 @@ enum CommandFlag {
     CommandFlagCount
 };
 
-// Positions in `languageChecked`, with the names the stored choice uses.
+// Positions in `languageChecked`, in the order of InterfaceLanguage, with their commands.
 inline constexpr int LanguageCount = 10;
-extern const std::array<const char*, LanguageCount> LanguageNames;
+inline constexpr std::array<int, LanguageCount> LanguageCommands = {
+    ID_LANGUAGE_ENGLISH, ID_LANGUAGE_GERMAN,   ID_LANGUAGE_ITALIAN,    ID_LANGUAGE_RUSSIAN, ID_LANGUAGE_SPANISH,
+    ID_LANGUAGE_FRENCH,  ID_LANGUAGE_JAPANESE, ID_LANGUAGE_PORTUGUESE, ID_LANGUAGE_CHINESE, ID_LANGUAGE_KOREAN};
 
 // Toolbar buttons in order: Scan Disk, Recover, Find, Previous, Next, Preview, About.
 inline constexpr int ToolbarButtonCount = 7;
