@@ -26,9 +26,6 @@
 bool ScanRunning = false;
 QString ScannedEntryText;
 
-const std::array<const char*, LanguageCount> LanguageNames = {
-    "English", "German", "Italian", "Russian", "Spanish", "French", "Japanese", "Portuguese", "Chinese", "Korean"};
-
 // The pictures live in the interface library, which is static: its resources must be registered
 // by name before the first use.
 static void registerPictures() { Q_INIT_RESOURCE(qorvane); }

@@ -67,9 +67,11 @@ enum CommandFlag {
     CommandFlagCount
 };
 
-// Positions in `languageChecked`, with the names the stored choice uses.
+// Positions in `languageChecked`, in the order of InterfaceLanguage, with their commands.
 inline constexpr int LanguageCount = 10;
-extern const std::array<const char*, LanguageCount> LanguageNames;
+inline constexpr std::array<int, LanguageCount> LanguageCommands = {
+    ID_LANGUAGE_ENGLISH, ID_LANGUAGE_GERMAN,   ID_LANGUAGE_ITALIAN,    ID_LANGUAGE_RUSSIAN, ID_LANGUAGE_SPANISH,
+    ID_LANGUAGE_FRENCH,  ID_LANGUAGE_JAPANESE, ID_LANGUAGE_PORTUGUESE, ID_LANGUAGE_CHINESE, ID_LANGUAGE_KOREAN};
 
 // Toolbar buttons in order: Scan Disk, Recover, Find, Previous, Next, Preview, About.
 inline constexpr int ToolbarButtonCount = 7;
@@ -134,9 +136,6 @@ public:
     void PreviewFatFile();
     void PreviewNtfsFile();
     void PreviewRawFile();
-    // The name tests that choose a preview window; each lower-cases the name it is given.
-    static bool IsTextFile(QString& name);
-    static int GetImageType(QString& name);
     void OnAbout();
     void OnFileTypes();
     void OnShowHelp();
@@ -263,13 +262,15 @@ private:
     // The RAW scan (CUndeleteDlgRawScan.cpp): its start on the scan runner and its end sequence.
     void StartRawScan();
     void OnRawScanEnd(RawScanOutcome& outcome);
-    void EndRawScan();
     // Makes the scan runner on first use, with its progress, count and end connections.
     ScanRunner& EnsureScanRunner();
     // The start every scan shares: the progress window at the drive tree's corner, running and
     // titled `progressTitle`; the request from the drive tree; the views and panes emptied.
     ScanRequest BeginScan(const QString& progressTitle);
     void ShowScanCounts(uint64_t seen, uint64_t deleted);
+    // The end every scan shares, also a worker's that threw: the scan-end toolbar row, the panes
+    // laid out, the progress window hidden and, last, the running flag cleared.
+    void EndScan();
     FileNode* FileNodeOfListRow(int row) const;
     void SelectResultFolder(FileNode* folder);
 

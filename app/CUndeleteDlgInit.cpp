@@ -1,15 +1,14 @@
 // The main window's initialisation: tabs, flags, toolbar, language check marks, drive tree, menu
 // bar and status bar, in the order the window is built.
 #include "app/CUndeleteDlg.h"
-#include "signature/CSignatureScanner.h"
 
 #include "app/CScanWizard.h"
+#include "app/InterfaceLanguage.h"
 #include "signature/CSignatureScanner.h"
 #include "signature/dialog/CSignatureDlg.h"
 
 #include <QLabel>
 #include <QMenuBar>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
 
@@ -63,14 +62,12 @@ void CUndeleteDlg::SetUpTabs()
 
 void CUndeleteDlg::ReadLanguageCheckMarks()
 {
-    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Qorvane Recovery"),
-                             QStringLiteral("Qorvane Recovery"));
-    const QVariant stored = settings.value(QStringLiteral("language"));
+    const QVariant stored = storedLanguageValue();
     if (!stored.isValid())
         return;
     const QString name = stored.toString();
-    for (int i = 0; i < LanguageCount; ++i)
-        languageChecked[i] = name == QLatin1String(LanguageNames[i]); // whole and case-sensitive
+    for (int i = 0; i < LanguageCount; ++i) // whole and case-sensitive
+        languageChecked[i] = name == storedLanguageName(static_cast<InterfaceLanguage>(i));
 }
 
 void CUndeleteDlg::CreateStatusBar()

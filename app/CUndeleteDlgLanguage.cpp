@@ -11,15 +11,10 @@
 
 namespace {
 
-// Command ids in the order of `languageChecked` and of InterfaceLanguage.
-constexpr std::array<int, LanguageCount> kLanguageCommands = {
-    ID_LANGUAGE_ENGLISH, ID_LANGUAGE_GERMAN,   ID_LANGUAGE_ITALIAN,    ID_LANGUAGE_RUSSIAN, ID_LANGUAGE_SPANISH,
-    ID_LANGUAGE_FRENCH,  ID_LANGUAGE_JAPANESE, ID_LANGUAGE_PORTUGUESE, ID_LANGUAGE_CHINESE, ID_LANGUAGE_KOREAN};
-
 std::optional<int> languageIndexOf(int commandId)
 {
     for (int i = 0; i < LanguageCount; ++i)
-        if (kLanguageCommands[i] == commandId)
+        if (LanguageCommands[i] == commandId)
             return i;
     return std::nullopt;
 }

@@ -57,13 +57,8 @@ void CUndeleteDlg::OnSize()
 {
     if (client_ == nullptr)
         return;
-    const PaneRects r = paneRects(client_->size(), SplitPosition);
-    place(statusBar, r.status);
-    place(driveTree, r.left);
-    place(toolBar, r.toolbar);
-    place(resultTree, r.left);
-    place(resultList, r.right);
-    place(infoPanel, r.right);
+    place(statusBar, paneRects(client_->size(), SplitPosition).status);
+    LayoutPanes();
     // The tab bar follows the window's width, as it does on every repaint.
     PlaceTabControl();
 }

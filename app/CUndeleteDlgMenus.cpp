@@ -139,9 +139,6 @@ void CUndeleteDlg::LoadMainMenu()
 // opens and after each toolbar change.
 void CUndeleteDlg::UpdateCommandUi(QMenu* menu)
 {
-    static constexpr std::array<int, LanguageCount> languageIds = {
-        ID_LANGUAGE_ENGLISH, ID_LANGUAGE_GERMAN,   ID_LANGUAGE_ITALIAN,    ID_LANGUAGE_RUSSIAN, ID_LANGUAGE_SPANISH,
-        ID_LANGUAGE_FRENCH,  ID_LANGUAGE_JAPANESE, ID_LANGUAGE_PORTUGUESE, ID_LANGUAGE_CHINESE, ID_LANGUAGE_KOREAN};
     if (menu == nullptr)
         return;
     for (QAction* action : menu->actions()) {
@@ -152,10 +149,10 @@ void CUndeleteDlg::UpdateCommandUi(QMenu* menu)
         if (action->isSeparator())
             continue;
         const int id = action->data().toInt();
-        const auto language = std::find(languageIds.begin(), languageIds.end(), id);
-        if (language != languageIds.end()) {
+        const auto language = std::find(LanguageCommands.begin(), LanguageCommands.end(), id);
+        if (language != LanguageCommands.end()) {
             action->setCheckable(true);
-            action->setChecked(languageChecked[language - languageIds.begin()]);
+            action->setChecked(languageChecked[language - LanguageCommands.begin()]);
         }
         action->setEnabled(IsCommandEnabled(id));
     }

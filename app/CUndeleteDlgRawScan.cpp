@@ -56,14 +56,5 @@ void CUndeleteDlg::OnRawScanEnd(RawScanOutcome& outcome)
     ShowResultTree(outcome.root.release());
     if (!outcome.refused)
         ShowScanCounts(outcome.totalFiles, outcome.deletedFiles);
-    scanProgress->hide();
-    EndRawScan();
-}
-
-void CUndeleteDlg::EndRawScan()
-{
-    ApplyToolbarRow(ToolbarRow::ScanEnd);
-    LayoutPanes();
-    scanProgress->hide();
-    ScanRunning = false; // the very last step
+    EndScan();
 }

@@ -101,12 +101,8 @@ ScanRunner& CUndeleteDlg::EnsureScanRunner()
     // A job that could not finish (it threw) brings no end sequence: the window still leaves
     // the scan state, with the previous result.
     connect(scanRunner, &ScanRunner::finished, this, [this] {
-        if (!ScanRunning)
-            return;
-        ApplyToolbarRow(ToolbarRow::ScanEnd);
-        LayoutPanes();
-        scanProgress->hide();
-        ScanRunning = false;
+        if (ScanRunning)
+            EndScan();
     });
     return *scanRunner;
 }
@@ -164,6 +160,11 @@ void CUndeleteDlg::OnFileScanEnd(ScanOutcome& outcome)
     }
     ShowResultTree(outcome.root.release());
     ShowScanCounts(outcome.recordsSeen, outcome.filesListed);
+    EndScan();
+}
+
+void CUndeleteDlg::EndScan()
+{
     ApplyToolbarRow(ToolbarRow::ScanEnd);
     LayoutPanes();
     scanProgress->hide();

@@ -53,10 +53,15 @@ QSettings languageSettings()
                      QStringLiteral("Qorvane Recovery"));
 }
 
+} // namespace
+
+QVariant storedLanguageValue() { return languageSettings().value(kLanguageValue); }
+
+namespace {
+
 int readStoredChoice()
 {
-    const std::optional<InterfaceLanguage> language =
-        languageForStoredValue(languageSettings().value(kLanguageValue));
+    const std::optional<InterfaceLanguage> language = languageForStoredValue(storedLanguageValue());
     return language ? static_cast<int>(*language) : kNoStoredLanguage;
 }
 

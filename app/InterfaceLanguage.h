@@ -35,6 +35,9 @@ InterfaceLanguage languageForLangId(quint16 langId);
 // 63 characters is no stored name (the registry read of the original used a 128-byte buffer).
 std::optional<InterfaceLanguage> languageForStoredValue(const QVariant& value);
 
+// The "language" setting as stored, invalid when it is missing; read anew on each call.
+QVariant storedLanguageValue();
+
 // The stored choice, kept in memory and refreshed by storeLanguage; nullopt when the setting is
 // missing or names none of the ten languages.
 std::optional<InterfaceLanguage> storedLanguage();

@@ -31,6 +31,15 @@ inline void chooseScanDisk(TestMainWindow& w, int mode)
     w.DispatchCommand(ID_SCAN_DISK);
 }
 
+// True when the toolbar shows the result commands: Scan Disk off, Recover to Next on.
+inline bool resultCommandsOn(CUndeleteDlg& w)
+{
+    bool on = !w.toolbarButton(0)->isEnabled();
+    for (int i = 1; i <= 4; ++i)
+        on = on && w.toolbarButton(i)->isEnabled();
+    return on;
+}
+
 inline FileNode* nodeNamed(FileNode* root, const QString& name)
 {
     FileNode* found = nullptr;

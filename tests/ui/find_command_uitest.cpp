@@ -15,6 +15,15 @@ class FindWindow : public TestMainWindow {
 public:
     FindMarkSettings criteria;
 
+    // Runs Find over "*.txt" by wildcards in `mode`, with the rest of `criteria` as the test set it.
+    void findTxt(FindMarkSettings::Mode mode)
+    {
+        criteria.filterKind = FindMarkSettings::Wildcards;
+        criteria.pattern = QStringLiteral("*.txt");
+        criteria.mode = mode;
+        OnFind();
+    }
+
 protected:
     bool RunFindDialog(FindMarkSettings& settings) override
     {
@@ -72,11 +81,8 @@ private slots:
         Tree t = buildTree();
         window.ShowResultTree(t.root);
 
-        window.criteria.filterKind = FindMarkSettings::Wildcards;
-        window.criteria.pattern = QStringLiteral("*.txt");
         window.criteria.scope = FindMarkSettings::EntireDisk;
-        window.criteria.mode = FindMarkSettings::MarkMatches;
-        window.OnFind();
+        window.findTxt(FindMarkSettings::MarkMatches);
 
         QCOMPARE(t.report->marked, 1);
         QCOMPARE(t.notes->marked, 1);
@@ -104,12 +110,9 @@ private slots:
         Tree t = buildTree();
         window.ShowResultTree(t.root);
 
-        window.criteria.filterKind = FindMarkSettings::Wildcards;
-        window.criteria.pattern = QStringLiteral("*.txt");
         window.criteria.scope = FindMarkSettings::EntireDisk;
-        window.criteria.mode = FindMarkSettings::FindFirst;
         window.criteria.direction = FindMarkSettings::Down;
-        window.OnFind();
+        window.findTxt(FindMarkSettings::FindFirst);
         std::vector<FileNode*> selected = window.resultList->SelectedNodes();
         QCOMPARE(selected.size(), size_t(1));
         QCOMPARE(selected.front(), t.report);
@@ -127,10 +130,7 @@ private slots:
         FindWindow window;
         window.CreateDialogWindow();
         window.ShowResultTree(buildTree().root);
-        window.criteria.filterKind = FindMarkSettings::Wildcards;
-        window.criteria.pattern = QStringLiteral("*.txt");
-        window.criteria.mode = FindMarkSettings::FindFirst;
-        window.OnFind();
+        window.findTxt(FindMarkSettings::FindFirst);
         QVERIFY(window.findEngine->GetFindResumeNode() != nullptr);
         window.ShowResultTree(buildTree().root);
         QVERIFY(window.findEngine->GetFindResumeNode() == nullptr);

@@ -64,14 +64,6 @@ FileNode* hitOfSize(FileNode* root, const QString& type, uint64_t size)
     return nullptr;
 }
 
-bool resultCommandsOn(CUndeleteDlg& w)
-{
-    bool on = !w.toolbarButton(0)->isEnabled();
-    for (int i = 1; i <= 4; ++i)
-        on = on && w.toolbarButton(i)->isEnabled();
-    return on;
-}
-
 QByteArray md5Of(const QString& path)
 {
     QFile file(path);

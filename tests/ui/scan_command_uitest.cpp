@@ -1,7 +1,7 @@
 // The Scan Disk command on the main window: Cancel in the scan-mode dialog, a whole fast scan of
 // a fixture NTFS partition, "My computer", a second Scan Disk during a scan, and closing the
 // window during a scan.
-#include "ShellTestSupport.h"
+#include "ScanDriving.h"
 
 #include "app/CProgressDialog.h"
 #include "app/ScanRunner.h"
@@ -35,25 +35,10 @@ uint64_t fileCount(FileNode* root)
     return files;
 }
 
-bool resultCommandsOn(CUndeleteDlg& w)
-{
-    bool on = !w.toolbarButton(0)->isEnabled();
-    for (int i = 1; i <= 4; ++i)
-        on = on && w.toolbarButton(i)->isEnabled();
-    return on;
-}
-
 } // namespace
 
 class ScanCommandTest : public MainWindowTest {
     Q_OBJECT
-
-    void scanWith(int mode)
-    {
-        window_->scanWizardAnswer = QDialog::Accepted;
-        window_->scanWizardMode = mode;
-        window_->DispatchCommand(ID_SCAN_DISK);
-    }
 
 private slots:
     void initTestCase() { QVERIFY2(useDiskImages({"ntfs-4k.img", "fat16.img"}), "fixture images are not built"); }
@@ -85,7 +70,7 @@ private slots:
     void fastScanOfAnNtfsPartition()
     {
         CUndeleteDlg& w = *window_;
-        scanWith(0);
+        chooseScanDisk(*window_, 0);
         // The scan start: "Result" page, result commands off, the flag set.
         QVERIFY(ScanRunning);
         QCOMPARE(w.tabBar->currentIndex(), w.resultTab);
@@ -116,7 +101,7 @@ private slots:
         const std::weak_ptr<platform::Device> firstDevice = w.ntfsHandle;
         w.OnSwitchPage(w.disksTab);
         w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("NTFS")));
-        scanWith(1);
+        chooseScanDisk(*window_, 1);
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
         QCOMPARE(w.scanMode, 1);
         QCOMPARE(fileCount(w.resultRoot()), uint64_t(7));
@@ -128,13 +113,13 @@ private slots:
     void fatScanKeepsItsVolumeAndTheNtfsReader()
     {
         CUndeleteDlg& w = *window_;
-        scanWith(0);
+        chooseScanDisk(*window_, 0);
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
         const auto ntfs = w.ntfsDrive;
         QVERIFY(ntfs);
         w.OnSwitchPage(w.disksTab);
         w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("FAT16")));
-        scanWith(0);
+        chooseScanDisk(*window_, 0);
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
         QCOMPARE(w.scanPartition.fsCode, 16);
         QVERIFY(w.fatVolume);
@@ -148,7 +133,7 @@ private slots:
     {
         CUndeleteDlg& w = *window_;
         w.driveTree->setCurrentItem(w.computerItem);
-        scanWith(0);
+        chooseScanDisk(*window_, 0);
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
         QCOMPARE(ui_->boxes.size(), 1);
         const QString text = Translate("Select logical drive and press Scan button");
@@ -174,10 +159,10 @@ private slots:
         QFETCH(int, secondMode);
         CUndeleteDlg& w = *window_;
         int ends = 0;
-        scanWith(1);
+        chooseScanDisk(*window_, 1);
         QVERIFY(ScanRunning);
         connect(w.scanRunner, &ScanRunner::finished, this, [&] { ++ends; });
-        scanWith(secondMode);
+        chooseScanDisk(*window_, secondMode);
         QVERIFY(w.scanControl.stop.load());
         QVERIFY(ScanRunning);
         QCOMPARE(w.scanMode, 1);
@@ -190,7 +175,7 @@ private slots:
     void cancelInTheProgressDialogEndsTheScan()
     {
         CUndeleteDlg& w = *window_;
-        scanWith(1);
+        chooseScanDisk(*window_, 1);
         QVERIFY(w.scanProgress->IsRunning());
         w.scanProgress->cancelButton()->click();
         QVERIFY(!w.scanControl.running.load());
@@ -201,7 +186,7 @@ private slots:
 
     void closingTheWindowDuringAScanJoinsTheWorker()
     {
-        scanWith(1);
+        chooseScanDisk(*window_, 1);
         QVERIFY(ScanRunning);
         window_->close();
         window_.reset();
