@@ -136,6 +136,9 @@ public:
     void PreviewFatFile();
     void PreviewNtfsFile();
     void PreviewRawFile();
+    // The name tests that choose a preview window; each lower-cases the name it is given.
+    static bool IsTextFile(QString& name);
+    static int GetImageType(QString& name);
     void OnAbout();
     void OnFileTypes();
     void OnShowHelp();

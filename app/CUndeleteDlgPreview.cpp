@@ -5,6 +5,7 @@
 
 #include "app/CImageDlg.h"
 #include "app/CPreviewDlg.h"
+#include "app/PreviewFileTypes.h"
 #include "app/PreviewReader.h"
 #include "app/PreviewShow.h"
 #include "app/ResultViews.h"
@@ -85,6 +86,10 @@ const FileNode* selectedFile(const ResultViews& views)
 }
 
 } // namespace
+
+bool CUndeleteDlg::IsTextFile(QString& name) { return preview::IsTextFile(name); }
+
+int CUndeleteDlg::GetImageType(QString& name) { return preview::GetImageType(name); }
 
 void CUndeleteDlg::OnPreview()
 {
