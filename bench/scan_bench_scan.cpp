@@ -47,13 +47,7 @@ int runScan(const std::vector<std::string>& args)
     const auto entry = findDriveEntry(parsed->entry);
     if (!entry)
         return 1;
-    ScanRequest request;
-    request.mode = parsed->mode == "full" ? scan_mode::Full : scan_mode::Fast;
-    request.entryText = entry->text;
-    request.partition = entry->record;
-    request.totalLabel = QStringLiteral("Total files");
-    request.deletedLabel = QStringLiteral("Deleted files");
-
+    const ScanRequest request = fileScanRequest(*parsed, *entry);
     ScanControl control;
     const auto start = std::chrono::steady_clock::now();
     ScanOutcome outcome = RunFileScan(request, control);
