@@ -4,12 +4,11 @@
 # bench/fat_walk_bench.sh. Each side runs three times on warm caches; the best wall time counts.
 # Images are kept below $QORVANE_BENCH_BUILD (default build/bench) and reused.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib.sh"
 build=${QORVANE_BENCH_BUILD:-$top/build/bench}
 work=${QORVANE_BENCH_WORK:-$build/images}
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j4 --target scan_bench ntfs_tool >/dev/null
+release_build "$build" scan_bench ntfs_tool
 mkdir -p "$work"
 
 # best_seconds CMD...: the shortest wall time of three runs, output discarded.

@@ -6,12 +6,11 @@
 # (default build/bench) and reused.
 # Usage: bash bench/recover_bench.sh
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib.sh"
 build=${QORVANE_BENCH_BUILD:-$top/build/bench}
 work=${QORVANE_BENCH_WORK:-$build/images}
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j4 --target scan_bench ntfs_tool >/dev/null
+release_build "$build" scan_bench ntfs_tool
 mkdir -p "$work"
 host=$work/recover-host
 img=$work/ntfs-recover.img
