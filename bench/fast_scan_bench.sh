@@ -33,9 +33,6 @@ ntfs_bench_image() {
     mkdir -p "$host"
     head -c 200 /dev/urandom > "$host/small"
     head -c 6000 /dev/urandom > "$host/large"
-    rm -f "$img.tmp"
-    truncate -s 1G "$img.tmp"
-    mkntfs -q -F -f -c 4096 -s 512 -p 0 -H 255 -S 63 -L BENCH "$img.tmp" >/dev/null 2>&1
     {
         for d in $(seq 0 20); do
             printf 'mkdir\t/dir%d\n' "$d"
@@ -46,8 +43,7 @@ ntfs_bench_image() {
         for d in $(seq 0 20); do
             for f in $(seq 1 2 999); do printf 'rm\t/dir%d/file%d.dat\n' "$d" "$f"; done
         done
-    } | ASAN_OPTIONS=detect_leaks=0 "$build/tests/ntfs_tool" "$img.tmp"
-    mv "$img.tmp" "$img"
+    } | ntfs_bench_volume "$img" 1G "$build/tests/ntfs_tool"
 }
 
 # compare NAME IMAGE: scan_bench scan 0 --mode fast against fls -rd on a whole-disk volume.
