@@ -1,8 +1,9 @@
 // The command line shared by the scan and recover verbs of scan_bench, ENTRY --mode MODE
-// [--NAME VALUE]... [WORD]..., and the drive entry that ENTRY names.
+// [--NAME VALUE]... [WORD]..., the drive entry that ENTRY names and the scan request for it.
 #pragma once
 
 #include "disk/PartitionRecord.h"
+#include "disk/ScanRequest.h"
 
 #include <QString>
 
@@ -38,3 +39,6 @@ struct DriveEntry {
 // The drive entry at `index` in the order `scan_bench entries` lists them; nullopt, with the
 // reason on stderr, when the drives cannot be listed or there are fewer entries.
 std::optional<DriveEntry> findDriveEntry(size_t index);
+
+// The fast or full scan request for `entry`, in the mode the command line names ("full" or fast).
+ScanRequest fileScanRequest(const ScanBenchArgs& args, const DriveEntry& entry);

@@ -4,12 +4,11 @@
 # bench/fat_walk_bench.sh. Each side runs three times on warm caches; the best wall time counts.
 # Images are kept below $QORVANE_BENCH_BUILD (default build/bench) and reused.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib.sh"
 build=${QORVANE_BENCH_BUILD:-$top/build/bench}
 work=${QORVANE_BENCH_WORK:-$build/images}
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j4 --target scan_bench ntfs_tool >/dev/null
+release_build "$build" scan_bench ntfs_tool
 mkdir -p "$work"
 
 # best_seconds CMD...: the shortest wall time of three runs, output discarded.
@@ -34,9 +33,6 @@ ntfs_bench_image() {
     mkdir -p "$host"
     head -c 200 /dev/urandom > "$host/small"
     head -c 6000 /dev/urandom > "$host/large"
-    rm -f "$img.tmp"
-    truncate -s 1G "$img.tmp"
-    mkntfs -q -F -f -c 4096 -s 512 -p 0 -H 255 -S 63 -L BENCH "$img.tmp" >/dev/null 2>&1
     {
         for d in $(seq 0 20); do
             printf 'mkdir\t/dir%d\n' "$d"
@@ -47,8 +43,7 @@ ntfs_bench_image() {
         for d in $(seq 0 20); do
             for f in $(seq 1 2 999); do printf 'rm\t/dir%d/file%d.dat\n' "$d" "$f"; done
         done
-    } | ASAN_OPTIONS=detect_leaks=0 "$build/tests/ntfs_tool" "$img.tmp"
-    mv "$img.tmp" "$img"
+    } | ntfs_bench_volume "$img" 1G "$build/tests/ntfs_tool"
 }
 
 # compare NAME IMAGE: scan_bench scan 0 --mode fast against fls -rd on a whole-disk volume.

@@ -6,7 +6,7 @@
 # optimised and without sanitizers. mtools creates files one by one with a quadratic name check,
 # so the folders are written directly by the generator below onto a volume made by mkfs.fat.
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib.sh"
 work=${1:-$top/build/bench}
 folders=${2:-200}
 per_folder=${3:-600}
@@ -113,8 +113,7 @@ print(f"files {files_total}, deleted files {deleted_total}")
 PY
 
 echo "== building the benchmark (Release)"
-cmake -S "$top" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQORVANE_BUILD_APP=OFF >/dev/null
-cmake --build "$work/build" -j 4 --target fat_walk_benchmark >/dev/null
+release_build "$work/build" -DQORVANE_BUILD_APP=OFF fat_walk_benchmark
 
 echo "== ours"
 "$work/build/bench/fat_walk_benchmark" "$image" 0 "$runs"

@@ -5,7 +5,7 @@
 # the worst case: 256 MiB of units that all start a JPEG and never end one.
 # Usage: bash bench/raw_sweep_bench.sh [WORKDIR]   (builds build/release if needed)
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib.sh"
 work=${1:-$(mktemp -d)}
 mkdir -p "$work"
 export PATH=$PATH:/usr/sbin:/sbin
@@ -18,8 +18,7 @@ for tool in photorec:testdisk foremost:foremost; do
 done
 
 build=$top/build/release
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target scan_bench -j 4 >/dev/null
+release_build "$build" scan_bench
 bench=$build/bench/scan_bench
 
 # image SIZE_MiB FILE: a disk with one type-0x83 partition from sector 2048 to the end.

@@ -6,12 +6,11 @@
 # (default build/bench) and reused.
 # Usage: bash bench/recover_bench.sh
 set -euo pipefail
-top=$(cd "$(dirname "$0")/.." && pwd)
+source "$(dirname "$0")/lib.sh"
 build=${QORVANE_BENCH_BUILD:-$top/build/bench}
 work=${QORVANE_BENCH_WORK:-$build/images}
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j4 --target scan_bench ntfs_tool >/dev/null
+release_build "$build" scan_bench ntfs_tool
 mkdir -p "$work"
 host=$work/recover-host
 img=$work/ntfs-recover.img
@@ -22,8 +21,6 @@ if [ ! -s "$img" ]; then
     for i in $(seq 1 60); do head -c $((20 << 20)) /dev/urandom > "$host/big/f$i.bin"; done
     for i in $(seq 1 200); do head -c $((256 << 10)) /dev/urandom > "$host/mid/f$i.bin"; done
     for i in $(seq 1 2000); do head -c 3000 /dev/urandom > "$host/small/f$i.bin"; done
-    rm -f "$img.tmp"; truncate -s 1536M "$img.tmp"
-    mkntfs -q -F -f -c 4096 -s 512 -p 0 -H 255 -S 63 -L BENCH "$img.tmp" >/dev/null 2>&1
     {
         for d in big mid small; do
             printf 'mkdir\t/%s\n' "$d"
@@ -32,8 +29,7 @@ if [ ! -s "$img" ]; then
         for d in big mid small; do
             for f in "$host/$d"/*; do printf 'rm\t/%s/%s\n' "$d" "${f##*/}"; done
         done
-    } | ASAN_OPTIONS=detect_leaks=0 "$build/tests/ntfs_tool" "$img.tmp"
-    mv "$img.tmp" "$img"
+    } | ntfs_bench_volume "$img" 1536M "$build/tests/ntfs_tool"
 fi
 
 out=$work/recover-out

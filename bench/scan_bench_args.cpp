@@ -1,4 +1,4 @@
-// The scan and recover verbs' command line and drive-entry lookup.
+// The scan and recover verbs' command line, drive-entry lookup and scan request.
 #include "bench/ScanBenchArgs.h"
 
 #include "disk/DriveEnumerator.h"
@@ -70,4 +70,15 @@ std::optional<DriveEntry> findDriveEntry(size_t index)
         return std::nullopt;
     }
     return list.entries[index];
+}
+
+ScanRequest fileScanRequest(const ScanBenchArgs& args, const DriveEntry& entry)
+{
+    ScanRequest request;
+    request.mode = args.mode == "full" ? scan_mode::Full : scan_mode::Fast;
+    request.entryText = entry.text;
+    request.partition = entry.record;
+    request.totalLabel = QStringLiteral("Total files");
+    request.deletedLabel = QStringLiteral("Deleted files");
+    return request;
 }

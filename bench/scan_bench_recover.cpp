@@ -24,10 +24,7 @@ int runRecover(const std::vector<std::string>& args)
     const auto entry = findDriveEntry(parsed->entry);
     if (!entry)
         return 1;
-    ScanRequest request;
-    request.mode = parsed->mode == "full" ? scan_mode::Full : scan_mode::Fast;
-    request.entryText = entry->text;
-    request.partition = entry->record;
+    const ScanRequest request = fileScanRequest(*parsed, *entry);
     ScanControl control;
     ScanOutcome outcome = RunFileScan(request, control);
     for (const ScanMessageBox& message : outcome.messages)

@@ -7,29 +7,18 @@
 #include "disk/FileMarks.h"
 #include "disk/FileScanJob.h"
 
-#include <QStringList>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 
 namespace {
 
-QString treePathOf(const FileNode* node)
-{
-    QStringList names;
-    for (; node->parent != nullptr; node = node->parent)
-        names.prepend(node->name);
-    names.prepend(QStringLiteral("Deleted Files"));
-    return names.join(QLatin1Char('\\'));
-}
-
 bool writeList(const std::string& path, FileNode* root)
 {
     std::ofstream out(path, std::ios::binary);
     ForEachDescendant(root, [&](FileNode* node) {
         if (!node->isFolder)
-            out << treePathOf(node).toStdString() << '\t' << node->size << '\t' << node->id << '\n';
+            out << node->treePath().toStdString() << '\t' << node->size << '\t' << node->id << '\n';
     });
     return static_cast<bool>(out);
 }
@@ -47,13 +36,7 @@ int runScan(const std::vector<std::string>& args)
     const auto entry = findDriveEntry(parsed->entry);
     if (!entry)
         return 1;
-    ScanRequest request;
-    request.mode = parsed->mode == "full" ? scan_mode::Full : scan_mode::Fast;
-    request.entryText = entry->text;
-    request.partition = entry->record;
-    request.totalLabel = QStringLiteral("Total files");
-    request.deletedLabel = QStringLiteral("Deleted files");
-
+    const ScanRequest request = fileScanRequest(*parsed, *entry);
     ScanControl control;
     const auto start = std::chrono::steady_clock::now();
     ScanOutcome outcome = RunFileScan(request, control);

@@ -59,9 +59,13 @@ public:
                 if (control_.stopRequested())
                     return true;
                 const uint64_t n = std::min(chunkBytes, run.length - offset);
-                buffer.assign(n, std::byte{0});
+                // Only a sparse run needs zeros; a read overwrites the bytes it returns, and
+                // only those are examined.
+                buffer.resize(n);
                 size_t got = n;
-                if (!run.sparse) {
+                if (run.sparse) {
+                    std::ranges::fill(buffer, std::byte{0});
+                } else {
                     auto read = readRunBytes(run, offset, buffer);
                     if (!read)
                         return false;

@@ -5,11 +5,11 @@
 #include "disk/FatCopyOut.h"
 #include "disk/NtfsCopyOut.h"
 #include "disk/PartitionRecord.h"
+#include "disk/ScanRequest.h"
 
 std::optional<RecoveryPlan> PlanRecovery(const RecoverySource& source, platform::DestinationFolder& destination)
 {
-    constexpr int kRawMode = 2;
-    if (source.scanMode == kRawMode)
+    if (source.scanMode == scan_mode::Raw)
         return std::nullopt; // hits are copied by the signature scan's own copier (app/RawRecovery.h)
     if (source.fsCode == fs_code::Ntfs && source.ntfsDrive && source.ntfsDrive->isOpen()) {
         std::shared_ptr<CNTFSDrive> drive = source.ntfsDrive;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace damage {
@@ -34,8 +35,10 @@ public:
     }
     void fill(uint64_t off, uint64_t count, uint8_t value)
     {
-        for (uint64_t i = 0; i < count; ++i)
-            put(off + i, value, 1);
+        const std::string bytes(count, static_cast<char>(value));
+        file_.seekp(static_cast<std::streamoff>(volume_ + off));
+        file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        file_.flush();
     }
     // Flips `count` random bytes (xor with a random non-zero value) in [off, off + size).
     void flip(uint64_t off, uint64_t size, int count, uint32_t seed)

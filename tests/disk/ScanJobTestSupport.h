@@ -67,7 +67,8 @@ struct ManifestLine {
     QString kind;
     bool deleted = false;
     uint64_t size = 0;
-    QString path; // '/'-separated, relative to the root folder
+    QString path;     // '/'-separated, relative to the root folder
+    QString original; // the original's path relative to the image's folder, or "-"
 };
 
 inline std::vector<ManifestLine> readManifest(const std::string& image)
@@ -79,7 +80,8 @@ inline std::vector<ManifestLine> readManifest(const std::string& image)
     while (!file.atEnd()) {
         const QStringList f = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char('\t'));
         if (f.size() >= 5)
-            lines.push_back({f[0].toULongLong(), f[1], f[2] == QLatin1String("1"), f[3].toULongLong(), f[4]});
+            lines.push_back({f[0].toULongLong(), f[1], f[2] == QLatin1String("1"), f[3].toULongLong(), f[4],
+                             f.value(5)});
     }
     return lines;
 }

@@ -6,6 +6,7 @@
 #include "disk/PartitionRecord.h"
 #include "disk/RecoverySource.h"
 #include "tests/disk/RecoveryTestTree.h"
+#include "tests/disk/ScanJobTestSupport.h"
 
 #include <QTemporaryDir>
 
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -32,26 +32,17 @@ struct ManifestFile {
     std::string original;
 };
 
-// The deleted files of a fixture's manifest (lines: record kind deleted size path original).
+// The deleted files of a fixture's manifest.
 std::vector<ManifestFile> deletedFiles(const std::string& image)
 {
     std::vector<ManifestFile> files;
-    std::ifstream in(image + ".manifest");
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream fields(line);
-        std::string record, kind, deleted, size, path, original;
-        std::getline(fields, record, '\t');
-        std::getline(fields, kind, '\t');
-        std::getline(fields, deleted, '\t');
-        std::getline(fields, size, '\t');
-        std::getline(fields, path, '\t');
-        std::getline(fields, original, '\t');
-        if (kind != "file" || deleted != "1")
+    for (const scan_test::ManifestLine& line : scan_test::readManifest(image)) {
+        if (line.kind != QLatin1String("file") || !line.deleted)
             continue;
-        QStringList parts = QString::fromStdString(path).split('/');
+        QStringList parts = line.path.split('/');
         const QString name = parts.takeLast();
-        files.push_back({std::stoull(record), std::stoull(size), parts, name,
-                         (fs::path(image).parent_path() / original).string()});
+        files.push_back({line.record, line.size, parts, name,
+                         (fs::path(image).parent_path() / line.original.toStdString()).string()});
     }
     return files;
 }
