@@ -1,8 +1,8 @@
 // The picture preview window.
 #include "app/CImageDlg.h"
 
-#include "app/ImageDecoders.h"
 #include "app/DialogUnits.h"
+#include "app/PictureDecodeJob.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -15,6 +15,8 @@ CImageDlg::CImageDlg(QWidget* parent) : PreviewWindow(parent)
     picture_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     picture_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     picture_->setWordWrap(true);
+    decoder_ = new PictureDecodeJob(this);
+    connect(decoder_, &PictureDecodeJob::finished, this, &CImageDlg::OnDecoded);
 }
 
 void CImageDlg::SetImage(const QByteArray& bytes, const QString& name, int format)
@@ -22,11 +24,20 @@ void CImageDlg::SetImage(const QByteArray& bytes, const QString& name, int forma
     bytes_ = bytes;
     fileName_ = name.left(kMaxNameLength);
     format_ = format;
-    // Decoded here, not on every drawing; a picture that does not decode leaves no earlier
-    // picture behind to be shown under the new name.
-    const preview::DecodedPicture decoded = preview::DecodePicture(bytes_, format_);
-    image_ = decoded.image;
-    failure_ = decoded.failure;
+    // Decoded once, not on every drawing; no earlier picture is left behind to be shown under the
+    // new name while this one is decoded or when it does not decode.
+    image_ = QImage();
+    failure_.clear();
+    shown_ = QImage();
+    decoder_->start(bytes_, format_);
+    if (IsCreated())
+        DrawImage();
+}
+
+void CImageDlg::OnDecoded(const preview::DecodedPicture& picture)
+{
+    image_ = picture.image;
+    failure_ = picture.text;
     shown_ = QImage();
     if (IsCreated())
         DrawImage();
@@ -43,6 +54,7 @@ void CImageDlg::OnInitDialog()
 
 void CImageDlg::OnDestroy()
 {
+    decoder_->cancel();
     picture_->clear();
     shown_ = QImage();
 }
@@ -67,13 +79,17 @@ void CImageDlg::DrawImage()
 {
     setWindowTitle(fileName_);
     if (image_.isNull()) {
+        // The whole client area, so that the text wraps to a narrow window instead of being cut.
         shown_ = QImage();
         picture_->setPixmap(QPixmap());
         picture_->setText(failure_);
-        picture_->setGeometry(dialogRect(*this, 0, 0, 316, 214));
+        picture_->setGeometry(rect());
         return;
     }
-    const QSize fitted = FitPicture(image_.size(), size());
+    // The picture is fitted inside the control's sunken frame, so that the frame stays whole
+    // when the picture fills the window.
+    const int frame = picture_->frameWidth();
+    const QSize fitted = FitPicture(image_.size(), size() - QSize(2 * frame, 2 * frame));
     if (fitted.isEmpty()) { // a thin picture in a small window shrinks to nothing
         shown_ = QImage();
         picture_->clear();
@@ -82,7 +98,6 @@ void CImageDlg::DrawImage()
     if (shown_.size() != fitted)
         shown_ = fitted == image_.size() ? image_ : image_.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     picture_->setPixmap(QPixmap::fromImage(shown_));
-    const int frame = picture_->frameWidth();
     picture_->setGeometry(0, 0, fitted.width() + 2 * frame, fitted.height() + 2 * frame);
 }
 

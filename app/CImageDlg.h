@@ -3,6 +3,7 @@
 // where it was last closed.
 #pragma once
 
+#include "app/DecodedPicture.h"
 #include "app/PreviewWindow.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <QSize>
 #include <QString>
 
+class PictureDecodeJob;
 class QLabel;
 
 class CImageDlg : public PreviewWindow {
@@ -21,7 +23,9 @@ public:
     explicit CImageDlg(QWidget* parent = nullptr);
 
     // Keeps its own reference to the bytes (the caller may drop or reuse its buffer), a copy of
-    // the name up to 258 characters and the format number, and decodes them. Called before Create.
+    // the name up to 258 characters and the format number, and starts decoding them in the
+    // picture decoder program; the window shows the picture, or why not, once it has answered.
+    // Called before Create.
     void SetImage(const QByteArray& bytes, const QString& name, int format);
 
     // The size a picture is shown at in a client area: shrunk by the larger of the two ratios,
@@ -32,7 +36,8 @@ public:
     int format() const { return format_; }
     QSize shownSize() const { return shown_.size(); }
     const QImage& shownImage() const { return shown_; }
-    // Empty while a picture is shown; otherwise the text the window shows in its place.
+    // Empty while a picture is shown or being decoded; otherwise the text the window shows in its
+    // place.
     const QString& failureText() const { return failure_; }
     QLabel* pictureControl() const { return picture_; }
 
@@ -44,11 +49,13 @@ private:
     void OnInitDialog() override;
     void OnDestroy() override;
     void DrawImage();
+    void OnDecoded(const preview::DecodedPicture& picture);
 
     QByteArray bytes_;
     QString fileName_;
     int format_ = 0;
-    QImage image_;    // decoded once per SetImage; null when it cannot be shown
+    PictureDecodeJob* decoder_ = nullptr;
+    QImage image_;    // decoded once per SetImage; null while decoding and when it cannot be shown
     QImage shown_;    // the picture as last drawn, at its fitted size
     QString failure_;
     QLabel* picture_ = nullptr;

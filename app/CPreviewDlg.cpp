@@ -2,7 +2,7 @@
 #include "app/CPreviewDlg.h"
 
 #include "app/DialogUnits.h"
-#include "platform/CodePages.h"
+#include "app/PreviewText.h"
 
 #include <QPlainTextEdit>
 #include <QResizeEvent>
@@ -22,7 +22,7 @@ QString withBoundedLines(const QString& text)
     for (const QChar c : text) {
         if (c == QLatin1Char('\n')) {
             lineLength = 0;
-        } else if (lineLength++ == kMaxShownLine) {
+        } else if (lineLength++ >= kMaxShownLine && !c.isLowSurrogate()) { // never inside a character
             shown += QLatin1Char('\n');
             lineLength = 1;
         }
@@ -46,12 +46,10 @@ CPreviewDlg::CPreviewDlg(QWidget* parent) : PreviewWindow(parent)
     edit_->setFocusPolicy(Qt::NoFocus);
 }
 
-void CPreviewDlg::SetContent(QByteArrayView bytes, const QString& name)
+void CPreviewDlg::SetContent(QByteArrayView bytes, const QString& name, qint64 cutAfterBytes)
 {
     byteCount_ = bytes.size();
-    const qsizetype zero = bytes.indexOf('\0');
-    const QByteArrayView shown = zero < 0 ? bytes : bytes.first(zero);
-    text_ = platform::fromCp1252({reinterpret_cast<const uint8_t*>(shown.data()), static_cast<size_t>(shown.size())});
+    text_ = preview::PreviewText(bytes, cutAfterBytes);
     fileName_ = name.left(kMaxNameLength);
 }
 

@@ -17,9 +17,10 @@ public:
 
     explicit CPreviewDlg(QWidget* parent = nullptr);
 
-    // The text is the bytes before the first zero byte, converted from the ANSI code page;
-    // the name is kept up to 258 characters. Called before Create.
-    void SetContent(QByteArrayView bytes, const QString& name);
+    // The text is the bytes before the first zero byte (see PreviewText.h); `cutAfterBytes` is the
+    // preview's bound when the file was read only that far, else 0. The name is kept up to 258
+    // characters. Called before Create.
+    void SetContent(QByteArrayView bytes, const QString& name, qint64 cutAfterBytes = 0);
 
     const QString& text() const { return text_; }
     qint64 byteCount() const { return byteCount_; }

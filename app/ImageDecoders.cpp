@@ -39,9 +39,8 @@ QImage readWithQt(const QByteArray& bytes, const QByteArray& reader)
     return imageReader.read();
 }
 
-} // namespace
-
-bool CanDecodeFormat(int format)
+// Whether pictures of this format number can be decoded at all on this system.
+bool canDecodeFormat(int format)
 {
     if (format == FormatPcx || format == FormatTga || format == FormatWmf)
         return true;
@@ -50,13 +49,15 @@ bool CanDecodeFormat(int format)
     return !readers.isEmpty() && supported.contains(readers.first());
 }
 
+} // namespace
+
 DecodedPicture DecodePicture(const QByteArray& bytes, int format)
 {
-    if (!CanDecodeFormat(format))
-        return {{}, QStringLiteral("Pictures of this format cannot be shown.")};
-    QImage image;
+    if (!canDecodeFormat(format))
+        return failedPicture(PictureFailure::FormatNotShown);
     if (format == FormatWmf && LooksLikeEmf(bytes))
-        return {{}, QStringLiteral("Enhanced metafiles (EMF) cannot be shown.")};
+        return failedPicture(PictureFailure::Enhanced);
+    QImage image;
     if (format == FormatPcx)
         image = DecodePcx(bytes);
     if (format == FormatWmf)
@@ -70,8 +71,8 @@ DecodedPicture DecodePicture(const QByteArray& bytes, int format)
     if (image.isNull() && format == FormatTga)
         image = DecodeTga(bytes);
     if (image.isNull())
-        return {{}, QStringLiteral("The picture cannot be shown: its data is damaged or not in this format.")};
-    return {image, {}};
+        return failedPicture(PictureFailure::Damaged);
+    return {image, PictureFailure::None, {}, {}};
 }
 
 } // namespace preview

@@ -23,6 +23,7 @@ constexpr size_t kPlanes = 65;         // 1
 constexpr size_t kBytesPerLine = 66;   // 2: per plane
 constexpr size_t kHeaderSize = 128;
 constexpr size_t kTailPaletteSize = 769; // 0x0C and 256 RGB entries
+constexpr qint64 kMaxRun = 0x3F;         // the low six bits of a run byte
 
 // The same bound Qt puts on its own decoders, so a damaged header cannot ask for gigabytes.
 constexpr qint64 kMaxImageBytes = 256LL * 1024 * 1024;
@@ -52,9 +53,18 @@ std::optional<Header> readHeader(const platform::ByteReader& in)
     const bool colour = h.bitsPerPixel == 8 && (h.planes == 3 || h.planes == 4);
     if (!indexed && !planar && !colour)
         return std::nullopt;
-    if (h.bytesPerLine < (static_cast<qint64>(h.width) * h.bitsPerPixel + 7) / 8)
+    // Writers pad a plane's line to an even length, some to a multiple of four; more than that
+    // is a damaged header asking for work and memory that no picture of this width needs.
+    const qint64 neededBytes = (static_cast<qint64>(h.width) * h.bitsPerPixel + 7) / 8;
+    if (h.bytesPerLine < neededBytes || h.bytesPerLine > neededBytes + 3)
         return std::nullopt;
     if (static_cast<qint64>(h.width) * h.height * 4 > kMaxImageBytes)
+        return std::nullopt;
+    // One coded byte pair gives at most 63 bytes: data too short for the picture's lines is
+    // refused before a picture is made for it.
+    const qint64 lineBytes = static_cast<qint64>(h.planes) * h.bytesPerLine;
+    const qint64 dataBytes = static_cast<qint64>(in.size() - kHeaderSize);
+    if (lineBytes * h.height > dataBytes * (h.runLength ? kMaxRun : 1))
         return std::nullopt;
     return h;
 }
@@ -89,6 +99,9 @@ private:
                 return false;
             runLeft_ = *byte & 0x3F;
             runValue_ = *value;
+            // A run of nothing is damage, not a byte: counting it down would wrap around.
+            if (runLeft_ == 0)
+                return false;
         }
         return true;
     }

@@ -11,7 +11,7 @@ bool ShowPreview(const preview::PreviewContent& content, CPreviewDlg& textPrevie
     switch (content.kind) {
     case preview::PreviewContent::Text:
         textPreview.DestroyWindow();
-        textPreview.SetContent(content.bytes, content.name);
+        textPreview.SetContent(content.bytes, content.name, content.truncated ? content.bytes.size() : 0);
         textPreview.Create(owner);
         textPreview.ShowWindow(CPreviewDlg::SW_SHOWNORMAL);
         textPreview.setWindowTitle(content.name);

@@ -23,6 +23,7 @@ constexpr size_t kDescriptor = 17;   // 1: bit 4 right to left, bit 5 top to bot
 constexpr size_t kHeaderSize = 18;
 
 constexpr qint64 kMaxImageBytes = 256LL * 1024 * 1024;
+constexpr qint64 kMaxPacketPixels = 128; // the low seven bits of a packet byte, plus one
 
 struct Header {
     int width = 0, height = 0, kind = 0, pixelBits = 0, descriptor = 0;
@@ -58,6 +59,13 @@ std::optional<Header> readHeader(const platform::ByteReader& in)
     if (!mapped && !colour && !grey)
         return std::nullopt;
     if (static_cast<qint64>(h.width) * h.height * 4 > kMaxImageBytes || !in.has(h.pixelOffset, 0))
+        return std::nullopt;
+    // Stored pixels take their full size; a run-length packet gives at most 128 pixels. Data too
+    // short for the picture is refused before a picture is made for it.
+    const qint64 pixels = static_cast<qint64>(h.width) * h.height;
+    const qint64 dataBytes = static_cast<qint64>(in.size() - h.pixelOffset);
+    const qint64 pixelBytes = (h.pixelBits + 7) / 8;
+    if (h.runLength ? pixels > dataBytes * kMaxPacketPixels : pixels * pixelBytes > dataBytes)
         return std::nullopt;
     return h;
 }

@@ -20,6 +20,7 @@ constexpr double kDotsPerInch = 96.0;
 // A metafile claims any size it likes; a larger one is drawn smaller (the window shrinks it to
 // fit anyway), so a damaged header cannot make the preview draw and encode gigapixels.
 constexpr unsigned int kMaxSidePixels = 4096;
+constexpr size_t kPlaceableHeaderBytes = 22;
 
 int collectPng(void* context, char* buffer, int length)
 {
@@ -63,6 +64,32 @@ bool play(wmfAPI* api, QByteArray& bytes, QByteArray& png)
     return wmf_play(api, 0, &bounds) == wmf_E_None;
 }
 
+// The metafile header (after the optional 22-byte placeable header) names the largest record in
+// 16-bit words, and libwmf allocates a buffer of that size before it reads a record: a damaged
+// header would have it ask for gigabytes. No record can be larger than the file.
+// A placeable header's bounds (left, top, right, bottom, at byte 6) must enclose something: libwmf
+// maps inverted bounds onto a mirrored page and draws for seconds.
+bool headerFitsTheFile(QByteArrayView bytes)
+{
+    const platform::ByteReader in(bytes.data(), static_cast<size_t>(bytes.size()));
+    const bool placeable = in.u32le(0) == 0x9AC6CDD7u;
+    if (placeable) {
+        const auto left = in.u16le(6), top = in.u16le(8), right = in.u16le(10), bottom = in.u16le(12);
+        if (!left || !top || !right || !bottom ||
+            static_cast<int16_t>(*left) >= static_cast<int16_t>(*right) ||
+            static_cast<int16_t>(*top) >= static_cast<int16_t>(*bottom))
+            return false;
+    }
+    const size_t start = placeable ? kPlaceableHeaderBytes : 0;
+    const auto type = in.u16le(start);
+    const auto headerWords = in.u16le(start + 2);
+    const auto maxRecordWords = in.u32le(start + 12);
+    if (!type || !headerWords || !maxRecordWords)
+        return false;
+    const uint64_t fileWords = (in.size() - start) / 2;
+    return (*type == 1 || *type == 2) && *headerWords == 9 && *maxRecordWords <= fileWords;
+}
+
 } // namespace
 
 bool LooksLikeEmf(QByteArrayView bytes)
@@ -75,7 +102,7 @@ bool LooksLikeEmf(QByteArrayView bytes)
 
 QImage DecodeWmf(QByteArrayView bytes)
 {
-    if (bytes.isEmpty() || LooksLikeEmf(bytes))
+    if (bytes.isEmpty() || LooksLikeEmf(bytes) || !headerFitsTheFile(bytes))
         return {};
     wmfAPI_Options options;
     std::memset(&options, 0, sizeof options);

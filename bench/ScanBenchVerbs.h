@@ -13,3 +13,5 @@ int runRawScan(const std::vector<std::string>& args);
 int runRawRecover(const std::vector<std::string>& args);
 // recover ENTRY --mode fast|full DIR (scan_bench_recover.cpp).
 int runRecover(const std::vector<std::string>& args);
+// preview ENTRY ID [--mode fast|full|raw] (scan_bench_preview.cpp).
+int runPreview(const std::vector<std::string>& args);

@@ -1,5 +1,6 @@
 // scan_bench: a headless driver over the core code, for benchmarks and checks from outside.
-// Verbs: entries (one line per drive entry); scan and recover with --mode fast, full or raw.
+// Verbs: entries (one line per drive entry); scan and recover with --mode fast, full or raw;
+// preview of one found file.
 // Disks come from QORVANE_DISK_IMAGES.
 #include "bench/ScanBenchVerbs.h"
 
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::fprintf(stderr, "usage: scan_bench entries | scan ENTRY --mode fast|full|raw [--list FILE] | recover "
-                             "ENTRY --mode fast|full|raw DIR\n");
+                             "ENTRY --mode fast|full|raw DIR | preview ENTRY ID [--mode fast|full|raw]\n");
         return 2;
     }
     const std::string verb = args.front();
@@ -27,6 +28,10 @@ int main(int argc, char** argv)
         return runRawRecover(args);
     if (verb == "recover")
         return runRecover(args);
+#ifdef SCAN_BENCH_PREVIEW
+    if (verb == "preview")
+        return runPreview(args);
+#endif
     std::fprintf(stderr, "scan_bench: unknown verb %s\n", verb.c_str());
     return 2;
 }

@@ -5,6 +5,8 @@
 #include "tests/app/RandomDamage.h"
 #include "tests/support/PictureTestBytes.h"
 
+#include "tests/support/SourceFixtures.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,6 +115,9 @@ TEST(PcxDecoder, RefusesDamagedFiles)
         {"header cut short", 0, {}, 100},
         {"data cut short", 0, {}, good.size() - 5},
         {"a run cut after its count", 0, {}, 129},
+        {"a run of 0", 128, QByteArray("\xC0", 1), -1},
+        {"lines of 65535 bytes", 66, QByteArray("\xFF\xFF", 2), -1},
+        {"lines 4 bytes longer than the picture needs", 66, QByteArray("\x06\x00", 2), -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,6 +127,15 @@ TEST(PcxDecoder, RefusesDamagedFiles)
             bytes.truncate(c.keep);
         EXPECT_TRUE(preview::DecodePcx(bytes).isNull());
     }
+}
+
+// The crafted 130-byte file that froze the preview for seconds and gave a 1 x 65535 picture: a run
+// byte of 0xC0 (a count of 0) and 65535 bytes per line.
+TEST(PcxDecoder, RefusesTheZeroRunFile)
+{
+    const QByteArray bytes = sourceFixture(QStringLiteral("pictures/zero-run-wide-lines.pcx"));
+    ASSERT_EQ(bytes.size(), 130);
+    EXPECT_TRUE(preview::DecodePcx(bytes).isNull());
 }
 
 // Damaged files from a disk: random bytes overwritten, the file cut anywhere. The decoder must

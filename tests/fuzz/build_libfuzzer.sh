@@ -25,7 +25,11 @@ qt_flags=$(pkg-config --cflags --libs Qt6Core)
 core_sources=("$top"/platform/*.cpp "$top"/disk/*.cpp)
 for target in "$top"/tests/fuzz/*_fuzz.cpp; do
     name=$(basename "$target" .cpp)
+    # The picture decoders are app code over QtGui and libwmf.
+    extra=()
+    [ "$name" = picture_decode_fuzz ] &&
+        extra=("$top"/app/{ImageDecoders,PcxDecoder,TgaDecoder,WmfDecoder}.cpp $(pkg-config --cflags --libs Qt6Gui libwmf))
     echo "== $name"
     "$cxx" -std=c++2b "${concepts[@]}" -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -I"$top" \
-        "$target" "${core_sources[@]}" $qt_flags -o "$out/$name"
+        "$target" "${core_sources[@]}" "${extra[@]}" $qt_flags -o "$out/$name"
 done

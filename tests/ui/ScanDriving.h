@@ -6,6 +6,7 @@
 
 #include "disk/FileMarks.h"
 #include "disk/FileNode.h"
+#include "tests/support/SourceFixtures.h"
 
 #include <QFile>
 #include <QTreeWidget>
@@ -51,8 +52,8 @@ inline FileNode* nodeNamed(FileNode* root, const QString& name)
     return found;
 }
 
-// A file of tests/fixtures/data, found from this source file's folder.
-#define FIXTURE_DATA(name) fixtureData(QFINDTESTDATA(QStringLiteral("../fixtures/data/") + QLatin1String(name)))
+// A file of tests/fixtures/data.
+#define FIXTURE_DATA(name) sourceFixture(QStringLiteral("data/") + QLatin1String(name))
 
 inline QByteArray fixtureData(const QString& path)
 {

@@ -8,13 +8,19 @@
 #include "app/ResultViews.h"
 
 #include <QImage>
+#include <QLabel>
 
 namespace {
 
 constexpr uint64_t kFiveGiB = 5ULL << 30;
 constexpr uint64_t kMiB = 1ULL << 20;
 
-QImage asArgb(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32); }
+// The pixels only: the picture decoder program passes on no colour space (PNG files carry one).
+QImage asArgb(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    return QImage(argb.constBits(), argb.width(), argb.height(), argb.bytesPerLine(), QImage::Format_ARGB32).copy();
+}
 
 } // namespace
 
@@ -62,9 +68,11 @@ class PreviewCommandTest : public MainWindowTest {
         QVERIFY(image.isVisible());
         QCOMPARE(image.windowTitle(), caption);
         QCOMPARE(image.format(), format);
+        const int frame = image.pictureControl()->frameWidth(); // the picture fits inside it
+        QTRY_COMPARE(image.shownSize(),
+                     CImageDlg::FitPicture(expected.size(), image.size() - QSize(2 * frame, 2 * frame)));
         QCOMPARE(image.failureText(), QString());
         QVERIFY(!expected.isNull());
-        QCOMPARE(image.shownSize(), CImageDlg::FitPicture(expected.size(), image.size()));
         if (image.shownSize() == expected.size())
             QCOMPARE(asArgb(image.shownImage()), asArgb(expected));
     }
@@ -114,7 +122,7 @@ private slots:
         const CImageDlg& image = *w.imagePreview;
         QCOMPARE(image.windowTitle(), QStringLiteral("scan.tif"));
         QCOMPARE(image.format(), 6);
-        QCOMPARE(image.shownSize(), QSize(48, 32));
+        QTRY_COMPARE(image.shownSize(), QSize(48, 32));
         QCOMPARE(image.shownImage().pixel(7, 3), qRgb(35, 24, 200));
         QCOMPARE(image.shownImage().pixel(47, 31), qRgb(235, 248, 200));
         QVERIFY(ui_->boxes.isEmpty());

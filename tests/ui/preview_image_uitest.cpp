@@ -1,11 +1,14 @@
-// The picture preview window offscreen: every format number decodes a picture made here with
-// the right content and size, large pictures are fitted by the window's arithmetic, and a picture
-// that cannot be shown says so instead of showing the one before.
+// The picture preview window offscreen: every format number decodes (in the picture decoder
+// program) a picture made here with the right content and size, large pictures are fitted by the
+// window's arithmetic inside the control's frame, and a picture that cannot be shown, hostile ones
+// included, says so in full instead of showing the one before.
 #include "app/CImageDlg.h"
 #include "app/PreviewFileTypes.h"
 #include "tests/support/PictureTestBytes.h"
+#include "tests/support/SourceFixtures.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QtTest>
@@ -35,6 +38,11 @@ QByteArray saved(const QImage& image, const char* format)
     if (!image.save(&buffer, format))
         qFatal("cannot write a %s picture", format);
     return bytes;
+}
+
+QByteArray hostile(const char* name)
+{
+    return sourceFixture(QStringLiteral("pictures/") + QLatin1String(name));
 }
 
 bool closeTo(QRgb a, QRgb b, int tolerance)
@@ -108,8 +116,8 @@ private slots:
         QFETCH(int, tolerance);
         CImageDlg dialog;
         open(dialog, bytes, QStringLiteral("picture"), format);
+        QTRY_COMPARE(dialog.shownSize(), QSize(40, 30));
         QCOMPARE(dialog.failureText(), QString());
-        QCOMPARE(dialog.shownSize(), QSize(40, 30));
         QCOMPARE(dialog.pictureControl()->pixmap().size(), QSize(40, 30));
         const QImage expected = quadrants(twoColours);
         for (const QPoint& at : {QPoint(5, 5), QPoint(35, 5), QPoint(5, 25), QPoint(35, 25)}) {
@@ -144,9 +152,13 @@ private slots:
         open(dialog, saved(image, "PNG"), QStringLiteral("big.png"), preview::FormatPng);
         dialog.resize(client);
         QTRY_COMPARE(dialog.size(), client);
-        QTRY_COMPARE(dialog.shownSize(), shown);
-        QCOMPARE(dialog.pictureControl()->pixmap().size(), shown);
+        // The picture is fitted inside the control's sunken frame, which stays whole.
+        const int frame = dialog.pictureControl()->frameWidth();
+        const QSize inside = client - QSize(2 * frame, 2 * frame);
+        QTRY_COMPARE(dialog.shownSize(), CImageDlg::FitPicture(picture, inside));
+        QCOMPARE(dialog.pictureControl()->pixmap().size(), dialog.shownSize());
         QCOMPARE(dialog.pictureControl()->pos(), QPoint(0, 0));
+        QVERIFY(dialog.rect().contains(dialog.pictureControl()->geometry()));
         QCOMPARE(CImageDlg::FitPicture(picture, client), shown);
     }
 
@@ -173,6 +185,10 @@ private slots:
         QTest::newRow("an enhanced metafile") << emf << int(preview::FormatWmf)
                                              << QStringLiteral("Enhanced metafiles (EMF) cannot be shown.");
         QTest::newRow("no format") << saved(quadrants(), "PNG") << int(preview::FormatNone) << noDecoder;
+        // A crafted file that froze the window for seconds (a PCX run of 0 and lines of 65535
+        // bytes), and one that keeps libwmf drawing until the decoder's CPU time runs out.
+        QTest::newRow("hostile pcx") << hostile("zero-run-wide-lines.pcx") << int(preview::FormatPcx) << damaged;
+        QTest::newRow("hostile wmf") << hostile("rectangle-drawn-for-seconds.wmf") << int(preview::FormatWmf) << damaged;
     }
 
     void undecodableShowsTheFailure()
@@ -182,11 +198,12 @@ private slots:
         QFETCH(QString, failure);
         CImageDlg dialog;
         open(dialog, saved(quadrants(), "PNG"), QStringLiteral("first.png"), preview::FormatPng);
-        QCOMPARE(dialog.shownSize(), QSize(40, 30));
+        QTRY_COMPARE(dialog.shownSize(), QSize(40, 30));
 
         open(dialog, bytes, QStringLiteral("second.png"), format);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("second.png"));
-        QCOMPARE(dialog.failureText(), failure);
+        QVERIFY(dialog.shownImage().isNull()); // the first picture is gone while the second decodes
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.failureText(), failure, 15000);
         QVERIFY(dialog.shownImage().isNull());
         QVERIFY(dialog.pictureControl()->pixmap().isNull());
         QCOMPARE(dialog.pictureControl()->text(), failure);
@@ -194,11 +211,26 @@ private slots:
         QTRY_VERIFY(dialog.pictureControl()->pixmap().isNull());
     }
 
+    // In a narrow window the failure text wraps inside the window instead of being cut.
+    void failureTextFitsANarrowWindow()
+    {
+        CImageDlg dialog;
+        open(dialog, QByteArray(500, 'z'), QStringLiteral("bad.png"), preview::FormatPng);
+        QTRY_VERIFY(!dialog.failureText().isEmpty());
+        dialog.resize(140, 260);
+        QTRY_COMPARE(dialog.size(), QSize(140, 260));
+        const QLabel* label = dialog.pictureControl();
+        QVERIFY(dialog.rect().contains(label->geometry()));
+        QCOMPARE(label->width(), dialog.width());
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+    }
+
     void keepsItsOwnCopyOfTheBytes()
     {
         QByteArray bytes = saved(quadrants(), "PNG");
         CImageDlg dialog;
         open(dialog, bytes, QStringLiteral("kept.png"), preview::FormatPng);
+        QTRY_COMPARE(dialog.shownSize(), QSize(40, 30));
         bytes.fill('\0');
         bytes.clear();
         dialog.resize(300, 200);

@@ -90,7 +90,7 @@ private slots:
         QVERIFY(image.isVisible());
         QCOMPARE(image.windowTitle(), QStringLiteral("photo.png"));
         QCOMPARE(image.format(), 4);
-        QCOMPARE(image.shownSize(), QSize(30, 20));
+        QTRY_COMPARE(image.shownSize(), QSize(30, 20));
         QVERIFY(text.isVisible());
         QCOMPARE(text.textControl()->toPlainText(), QStringLiteral("words"));
     }
@@ -120,8 +120,16 @@ private slots:
         QVERIFY(preview(text, image, QStringLiteral("huge.log"), log));
         QCOMPARE(log.asked, QList<uint64_t>{kMiB});
         QCOMPARE(text.byteCount(), qint64(kMiB));
+        const QString notice = QStringLiteral("\n\n[Only the first 1 MiB of this file is shown.]");
+        QCOMPARE(text.text().size(), qsizetype(kMiB) + notice.size());
+        const QString shown = text.textControl()->toPlainText();
+        QVERIFY(shown.startsWith(QStringLiteral("start of a 5 GiB log")));
+        QVERIFY(shown.endsWith(notice));
+
+        // A file of exactly the bound is shown whole, with no notice.
+        ClaimedFile whole{"x", kMiB, {}};
+        QVERIFY(preview(text, image, QStringLiteral("whole.log"), whole));
         QCOMPARE(text.text().size(), qsizetype(kMiB));
-        QVERIFY(text.textControl()->toPlainText().startsWith(QStringLiteral("start of a 5 GiB log")));
     }
 
     void hugePictureIsRefusedWithoutReading()

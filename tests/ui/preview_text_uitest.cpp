@@ -31,6 +31,10 @@ private slots:
         QTest::newRow("stops at a zero byte") << QByteArray("abc\0def", 7) << QStringLiteral("abc");
         QTest::newRow("zero first") << QByteArray("\0abc", 4) << QString();
         QTest::newRow("ANSI code page") << QByteArray("\xE9t\xE9 \x80 \xFC") << QStringLiteral("été € ü");
+        QTest::newRow("UTF-8, as Linux writes text") << QByteArray("Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln")
+                                                   << QStringLiteral("Grüße aus Köln");
+        QTest::newRow("UTF-8 beyond 16 bits") << QByteArray("a \xF0\x9F\x98\x80 b") << QStringLiteral("a \U0001F600 b");
+        QTest::newRow("not valid UTF-8: ANSI") << QByteArray("K\xC3\xB6ln \xFC") << QStringLiteral("KÃ¶ln ü");
         QTest::newRow("markup stays text") << QByteArray("<b>bold</b> &amp; <img src=x>")
                                            << QStringLiteral("<b>bold</b> &amp; <img src=x>");
         QTest::newRow("line ends") << QByteArray("one\r\ntwo\nthree") << QStringLiteral("one\ntwo\nthree");

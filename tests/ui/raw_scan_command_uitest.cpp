@@ -159,9 +159,11 @@ private slots:
             const CImageDlg& image = *w.imagePreview;
             QVERIFY(image.isVisible());
             QCOMPARE(image.windowTitle(), hit->name);
-            QCOMPARE(image.failureText(), QString());
             const QImage expected = QImage::fromData(bytes);
-            QCOMPARE(image.shownSize(), CImageDlg::FitPicture(expected.size(), image.size()));
+            const int frame = image.pictureControl()->frameWidth(); // the picture fits inside it
+            QTRY_COMPARE(image.shownSize(),
+                         CImageDlg::FitPicture(expected.size(), image.size() - QSize(2 * frame, 2 * frame)));
+            QCOMPARE(image.failureText(), QString());
         }
         QVERIFY(ui_->boxes.isEmpty());
     }

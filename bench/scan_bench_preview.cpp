@@ -1,0 +1,145 @@
+// scan_bench preview ENTRY ID [--mode fast|full|raw]: scans drive entry ENTRY (fast when no mode
+// is given), then previews the found file with id ID (FAT: first cluster, NTFS: record number,
+// RAW: hit index) the way the Preview command does: the same bounded read, and pictures decoded
+// by the picture decoder program. Prints `text: N bytes`, `picture: WxH` or `failed: REASON`, so a
+// hostile file can be checked without a display.
+#include "app/PictureDecodeJob.h"
+#include "app/PreviewSources.h"
+#include "bench/ScanBenchArgs.h"
+#include "bench/ScanBenchVerbs.h"
+#include "disk/FileMarks.h"
+#include "disk/FileScanJob.h"
+#include "signature/CSignatureScanner.h"
+#include "signature/RawScanJob.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+const FileNode* findFile(FileNode* root, uint64_t id)
+{
+    const FileNode* found = nullptr;
+    ForEachDescendant(root, [&](FileNode* node) {
+        if (found == nullptr && !node->isFolder && node->id == id)
+            found = node;
+    });
+    return found;
+}
+
+// What the picture window would show.
+preview::DecodedPicture decode(const preview::PreviewContent& content)
+{
+    preview::DecodedPicture result;
+    PictureDecodeJob job;
+    QEventLoop loop;
+    QObject::connect(&job, &PictureDecodeJob::finished, &loop, [&](const preview::DecodedPicture& picture) {
+        result = picture;
+        loop.quit();
+    });
+    job.start(content.bytes, content.format);
+    loop.exec();
+    return result;
+}
+
+int report(const preview::PreviewContent& content)
+{
+    switch (content.kind) {
+    case preview::PreviewContent::Nothing:
+        std::printf("failed: nothing to preview (an empty file, or a name that is neither text nor a picture)\n");
+        return 1;
+    case preview::PreviewContent::Refused:
+        std::printf("failed: %s\n", content.message.toUtf8().constData());
+        return 1;
+    case preview::PreviewContent::Failed:
+        std::printf("failed: %s\n", content.error ? content.error->message().c_str() : "the read failed");
+        return 1;
+    case preview::PreviewContent::Text:
+        std::printf("text: %lld bytes\n", static_cast<long long>(content.bytes.size()));
+        return 0;
+    case preview::PreviewContent::Picture:
+        break;
+    }
+    const preview::DecodedPicture picture = decode(content);
+    if (picture.image.isNull()) {
+        const QString reason = picture.detail.isEmpty() ? picture.text : picture.text + QStringLiteral(" (") + picture.detail + u')';
+        std::printf("failed: %s\n", reason.toUtf8().constData());
+        return 1;
+    }
+    std::printf("picture: %dx%d\n", picture.image.width(), picture.image.height());
+    return 0;
+}
+
+int previewFileScan(const ScanBenchArgs& args, const DriveEntry& entry, uint64_t id)
+{
+    ScanControl control;
+    ScanOutcome outcome = RunFileScan(fileScanRequest(args, entry), control);
+    const FileNode* node = findFile(outcome.root.get(), id);
+    if (node == nullptr) {
+        std::fprintf(stderr, "scan_bench: no found file has id %llu\n", static_cast<unsigned long long>(id));
+        return 1;
+    }
+    const int32_t fsCode = entry.record.fsCode;
+    if ((fsCode == 12 || fsCode == 16 || fsCode == 32) && outcome.fatVolume)
+        return report(preview::ReadPreview(node->name, node->size, preview::fatFront(outcome.fatVolume, node->id)));
+    if (fsCode == 50 && outcome.ntfsDrive && outcome.ntfsDrive->isOpen()) {
+        auto record = outcome.ntfsDrive->ReadMftRecord(node->id);
+        if (!record) {
+            std::printf("failed: %s\n", record.error().message().c_str());
+            return 1;
+        }
+        return report(preview::ReadPreview(node->name, node->size, preview::ntfsFront(outcome.ntfsDrive, *record)));
+    }
+    std::printf("failed: the scan left no reader for this entry\n");
+    return 1;
+}
+
+int previewRawScan(const DriveEntry& entry, uint64_t id)
+{
+    CSignatureScanner scanner;
+    RawScanRequest request;
+    request.entryText = entry.text;
+    request.record = entry.record;
+    ScanControl control;
+    RawScanOutcome outcome = RunRawScan(request, scanner.table(), control);
+    scanner.adopt(outcome.session);
+    const FileNode* node = findFile(outcome.root.get(), id);
+    if (node == nullptr) {
+        std::fprintf(stderr, "scan_bench: no hit has index %llu\n", static_cast<unsigned long long>(id));
+        return 1;
+    }
+    return report(preview::ReadPreview(node->name, node->size, preview::rawFront(scanner, node->id)));
+}
+
+} // namespace
+
+int runPreview(const std::vector<std::string>& args)
+{
+    const auto parsed = parseScanBenchArgs(args, {});
+    std::optional<uint64_t> id;
+    if (parsed && parsed->words.size() == 1) {
+        try {
+            size_t used = 0;
+            id = std::stoull(parsed->words.front(), &used);
+            if (used != parsed->words.front().size())
+                id.reset();
+        } catch (const std::exception&) {
+        }
+    }
+    const std::string mode = parsed ? parsed->mode : std::string();
+    if (!id || (mode != "" && mode != "fast" && mode != "full" && mode != "raw")) {
+        std::fprintf(stderr, "usage: scan_bench preview ENTRY ID [--mode fast|full|raw]\n");
+        return 2;
+    }
+    const auto entry = findDriveEntry(parsed->entry);
+    if (!entry)
+        return 1;
+    static int argc = 1;
+    static char name[] = "scan_bench";
+    static char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv); // the decoder is found beside this program, and runs from its event loop
+    return mode == "raw" ? previewRawScan(*entry, *id) : previewFileScan(*parsed, *entry, *id);
+}
