@@ -6,7 +6,6 @@
 
 #include "disk/FileMarks.h"
 #include "disk/FileNode.h"
-#include "tests/support/SourceFixtures.h"
 
 #include <QFile>
 #include <QTreeWidget>
@@ -52,8 +51,9 @@ inline FileNode* nodeNamed(FileNode* root, const QString& name)
     return found;
 }
 
-// A file of tests/fixtures/data.
-#define FIXTURE_DATA(name) sourceFixture(QStringLiteral("data/") + QLatin1String(name))
+// A file of tests/fixtures/data, found from the tests' source folder: a path from this source
+// file's name breaks where ccache (base_dir) compiles it under a relative name.
+#define FIXTURE_DATA(name) fixtureData(QFINDTESTDATA(QStringLiteral("fixtures/data/") + QLatin1String(name)))
 
 inline QByteArray fixtureData(const QString& path)
 {
