@@ -284,6 +284,9 @@ const QMap<QString, OpenWindow>& windows()
              w.imagePreview->SetImage(pngPicture(), name, CUndeleteDlg::GetImageType(name));
              w.imagePreview->Create(&w);
              w.imagePreview->ShowWindow(PreviewWindow::SW_SHOWNORMAL);
+             // The picture arrives from the decoder program; the window is checked with it shown.
+             if (!QTest::qWaitFor([&w] { return !w.imagePreview->shownImage().isNull(); }, 15000))
+                 qWarning("the picture preview never showed its picture");
              return kept(w.imagePreview);
          }},
     };
