@@ -2,8 +2,9 @@
 // the shape of a decoded picture on its standard output.
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "app/PreviewReader.h"
+
+#include <QtGlobal>
 
 #include <cstdint>
 
@@ -19,8 +20,8 @@ inline constexpr int kCpuSeconds = 4;
 inline constexpr uint64_t kAddressSpaceBytes = 768ULL * 1024 * 1024;
 // Kept by the caller, for a decoder that waits instead of computing (CPU time does not grow).
 inline constexpr int kWallClockMilliseconds = 10'000;
-// The most bytes a picture preview reads (the preview reader's picture bound).
-inline constexpr uint64_t kMaxInputBytes = 64ULL * 1024 * 1024;
+// The most bytes a picture preview reads.
+inline constexpr uint64_t kMaxInputBytes = preview::PreviewLimits{}.pictureBytes;
 
 // Standard output on success: width and height as 32-bit little-endian numbers, then the pixels
 // row by row as 32-bit ARGB values in the machine's byte order (QImage::Format_ARGB32).
