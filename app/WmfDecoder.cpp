@@ -18,8 +18,9 @@ namespace {
 
 constexpr double kDotsPerInch = 96.0;
 // A metafile claims any size it likes; a larger one is drawn smaller (the window shrinks it to
-// fit anyway), so a damaged header cannot make the preview draw and encode gigapixels.
-constexpr unsigned int kMaxSidePixels = 4096;
+// fit anyway). At 4096 pixels a side, drawing, encoding and decoding the picture took libwmf and
+// Qt more CPU time than the decoder program is given; at 2048 a quarter of that.
+constexpr unsigned int kMaxSidePixels = 2048;
 constexpr size_t kPlaceableHeaderBytes = 22;
 
 int collectPng(void* context, char* buffer, int length)

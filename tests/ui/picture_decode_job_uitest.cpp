@@ -81,19 +81,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("format");
-        QTest::addColumn<bool>("stoppedByALimit");
-        QTest::newRow("run of 0, 65535-byte lines (pcx)")
-            << fixture("zero-run-wide-lines.pcx") << int(preview::FormatPcx) << false;
-        // A fuzz finding: libwmf fills a rectangle for longer than the decoder's CPU time allows.
-        QTest::newRow("a rectangle drawn for seconds (wmf)")
-            << fixture("rectangle-drawn-for-seconds.wmf") << int(preview::FormatWmf) << true;
+        QTest::newRow("run of 0, 65535-byte lines (pcx)") << fixture("zero-run-wide-lines.pcx") << int(preview::FormatPcx);
+        // A fuzz finding: a header that had libwmf allocate 1.6 GiB for its largest record.
+        QTest::newRow("largest record of 1.6 GiB (wmf)") << fixture("largest-record-of-1-6-gib.wmf") << int(preview::FormatWmf);
     }
 
     void hostileFilesAreFailures()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, format);
-        QFETCH(bool, stoppedByALimit);
         QVERIFY(!bytes.isEmpty());
         PictureDecodeJob job;
         QSignalSpy spy(&job, &PictureDecodeJob::finished);
@@ -101,10 +97,6 @@ private slots:
         const preview::DecodedPicture decoded = waitForReport(spy);
         QCOMPARE(decoded.failure, preview::PictureFailure::Damaged);
         QVERIFY(decoded.image.isNull());
-        // On a busy machine the caller's wall clock may end it before its CPU time does.
-        const bool limited = decoded.detail.contains(QStringLiteral("CPU time limit")) ||
-                             decoded.detail.contains(QStringLiteral("took longer than"));
-        QVERIFY2(limited == stoppedByALimit, qPrintable(decoded.detail));
     }
 
     // However the decoder ends abnormally, the preview says the picture cannot be shown, and why.

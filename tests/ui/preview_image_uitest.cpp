@@ -186,9 +186,9 @@ private slots:
                                              << QStringLiteral("Enhanced metafiles (EMF) cannot be shown.");
         QTest::newRow("no format") << saved(quadrants(), "PNG") << int(preview::FormatNone) << noDecoder;
         // A crafted file that froze the window for seconds (a PCX run of 0 and lines of 65535
-        // bytes), and one that keeps libwmf drawing until the decoder's CPU time runs out.
+        // bytes), and a metafile whose header had libwmf allocate 1.6 GiB.
         QTest::newRow("hostile pcx") << hostile("zero-run-wide-lines.pcx") << int(preview::FormatPcx) << damaged;
-        QTest::newRow("hostile wmf") << hostile("rectangle-drawn-for-seconds.wmf") << int(preview::FormatWmf) << damaged;
+        QTest::newRow("hostile wmf") << hostile("largest-record-of-1-6-gib.wmf") << int(preview::FormatWmf) << damaged;
     }
 
     void undecodableShowsTheFailure()
@@ -203,7 +203,7 @@ private slots:
         open(dialog, bytes, QStringLiteral("second.png"), format);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("second.png"));
         QVERIFY(dialog.shownImage().isNull()); // the first picture is gone while the second decodes
-        QTRY_COMPARE_WITH_TIMEOUT(dialog.failureText(), failure, 15000);
+        QTRY_COMPARE(dialog.failureText(), failure);
         QVERIFY(dialog.shownImage().isNull());
         QVERIFY(dialog.pictureControl()->pixmap().isNull());
         QCOMPARE(dialog.pictureControl()->text(), failure);
