@@ -60,9 +60,8 @@ CSaveDataDlg::CSaveDataDlg(QWidget* parent)
 
 void CSaveDataDlg::onCreate()
 {
-    ShowCopiedBytes(0);
     clock_.start();
-    ShowElapsed();
+    ShowCopiedBytes(0);
     elapsedTicker_.start();
     const int valueRight = toPixels(QRect(0, 0, 290 - kRightMargin, 0)).width();
     for (QLabel* label : findChildren<QLabel*>()) {
@@ -82,6 +81,7 @@ void CSaveDataDlg::ShowCopiedBytes(uint64_t bytes)
 {
     copied_->setText(QLocale::c().formattedDataSize(static_cast<qint64>(bytes), 1,
                                                     QLocale::DataSizeTraditionalFormat));
+    ShowElapsed();
 }
 
 void CSaveDataDlg::ShowElapsed()
