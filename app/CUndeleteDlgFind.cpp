@@ -12,7 +12,7 @@
 namespace {
 
 // The engine set for the tree shown: a FAT scan's times are local wall-clock times.
-FindMarkEngine& engineFor(const CUndeleteDlg& dlg)
+FindMarkEngine& engineFor(CUndeleteDlg& dlg)
 {
     const bool fatTimes = dlg.scanMode != scan_mode::Raw && isFatCode(dlg.scanPartition.fsCode);
     dlg.findEngine->SetNodeTimes(fatTimes ? NodeTimes::LocalWallClock : NodeTimes::UtcInstants);
