@@ -160,7 +160,6 @@ void CUndeleteDlg::OnRecoveryEnd(const RecoveryStats& stats)
     lastRecovery = stats;
     ClearAllMarks();
     EndSaveProgress();
-    recovering_ = false;
     if (lastRecovery.notRecovered() > 0) {
         const QString caption = lastRecovery.firstFailure && !lastRecovery.firstFailure->caption.isEmpty()
                                     ? lastRecovery.firstFailure->caption
@@ -173,6 +172,7 @@ void CUndeleteDlg::OnRecoveryEnd(const RecoveryStats& stats)
                                                "show this folder.")
                                     .arg(QDir::toNativeSeparators(QDir(DestinationFolder).absolutePath())),
                                 ApplicationBaseName(), UiServices::Ok, UiServices::Information);
+    recovering_ = false; // the very last step: no command runs during the end's message boxes
 }
 
 bool CUndeleteDlg::BrowseForFolder(QString& path, const QString& initialFolder)
