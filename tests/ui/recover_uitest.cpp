@@ -3,7 +3,7 @@
 // disk afterwards, the cleared marks, the summary of failures and the opened destination (or the
 // box that says where it is). The walk runs on a worker behind the modal "Save" window, which is
 // painted before the first file is copied; closing the main window stops and joins the walk.
-#include "ShellTestSupport.h"
+#include "RecoveryDriving.h"
 
 #include "app/CSaveDataDlg.h"
 #include "app/FindProfile.h"
@@ -24,7 +24,6 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <semaphore>
 #include <thread>
 
 using namespace recovery_test;
@@ -47,50 +46,6 @@ std::shared_ptr<CNTFSDrive> openFixtureDrive()
     drive->SetStartSector(2048, 512);
     return drive->Open() ? drive : nullptr;
 }
-
-// A main window whose recovery copies through a test copier instead of the scan's reader.
-class CopierWindow : public TestMainWindow {
-public:
-    std::function<CopyOutResult(const FileNode&)> copier;
-
-protected:
-    std::optional<RecoveryPlan> PlanCopies(platform::DestinationFolder&, const QString&) override
-    {
-        return RecoveryPlan{copier, RecoveryWalkRules{}};
-    }
-};
-
-std::unique_ptr<CopierWindow> openCopierWindow()
-{
-    auto window = std::make_unique<CopierWindow>();
-    window->CreateDialogWindow();
-    window->show();
-    return window;
-}
-
-// `count` marked files of `size` bytes in one folder, shown in the window's views.
-void showMarkedFiles(CUndeleteDlg& window, int count, uint64_t size)
-{
-    FileNode* root = makeResultRoot();
-    for (int i = 0; i < count; ++i)
-        addFile(root, {"f"}, QStringLiteral("%1.bin").arg(i), uint64_t(i), size);
-    FinishTree(root);
-    window.ShowResultTree(root);
-}
-
-// Counts the paint events a widget receives; read from any thread.
-class PaintCounter : public QObject {
-public:
-    std::atomic<int> paints{0};
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 bool anyMarked(FileNode* root)
 {
@@ -338,38 +293,21 @@ private slots:
     void saveWindowIsPaintedBeforeTheFirstFileIsCopied()
     {
         auto window = openCopierWindow();
-        window->scannedPartitionDevice = [](const PartitionRecord&) { return std::optional<dev_t>(); };
-        PaintCounter counter;
-        window->saveProgress->installEventFilter(&counter);
-        std::atomic<int> copies{0};
-        std::atomic<int> paintsAtFirstCopy{-1};
-        std::binary_semaphore release(0);
-        window->copier = [&](const FileNode& file) {
-            if (copies++ == 0) {
-                paintsAtFirstCopy = counter.paints.load();
-                (void)release.try_acquire_for(std::chrono::seconds(20));
-            }
-            return CopyOutResult::success(1536, file.name);
-        };
-        showMarkedFiles(*window, 2, 1536);
-
-        window->OnRecover();
-        QVERIFY(window->RecoveryRunning());
-        QTRY_VERIFY_WITH_TIMEOUT(copies.load() == 1, 10000);
-        QVERIFY(paintsAtFirstCopy.load() > 0);
         CSaveDataDlg* save = window->saveProgress;
-        QVERIFY(save->isVisible());
-        QCOMPARE(save->windowTitle(), QStringLiteral("Save"));
-        QCOMPARE(save->bar()->value(), 2);
-        QCOMPARE(save->copiedLabel()->text(), QStringLiteral("0 bytes"));
-        QVERIFY2(save->elapsedLabel()->text().startsWith("0:00:"), qPrintable(save->elapsedLabel()->text()));
-        QCOMPARE(QApplication::activeModalWidget(), save);
-        window->DispatchCommand(ID_SCAN_DISK);
-        QCOMPARE(window->scanWizardRuns, 0);
-
-        release.release();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->RecoveryRunning(), 10000);
-        QCOMPARE(copies.load(), 2);
+        int paintsBeforeFirstCopy = 0;
+        recoverHoldingTheFirstCopy(*window, paintsBeforeFirstCopy, [&] {
+            QVERIFY(save->isVisible());
+            QCOMPARE(save->windowTitle(), QStringLiteral("Save"));
+            QCOMPARE(save->bar()->value(), 2);
+            QCOMPARE(save->copiedLabel()->text(), QStringLiteral("0 bytes"));
+            QVERIFY2(save->elapsedLabel()->text().startsWith("0:00:"), qPrintable(save->elapsedLabel()->text()));
+            QCOMPARE(QApplication::activeModalWidget(), save);
+            window->DispatchCommand(ID_SCAN_DISK);
+            QCOMPARE(window->scanWizardRuns, 0);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(paintsBeforeFirstCopy > 0);
         QCOMPARE(save->bar()->value(), 6);
         QCOMPARE(save->copiedLabel()->text(), QStringLiteral("3.0 kB"));
         QVERIFY(!save->isVisible());
@@ -388,7 +326,6 @@ private slots:
         QFETCH(bool, walkBegun);
         constexpr int kFiles = 200;
         auto window = openCopierWindow();
-        window->scannedPartitionDevice = [](const PartitionRecord&) { return std::optional<dev_t>(); };
         std::atomic<int> copies{0};
         window->copier = [&](const FileNode& file) {
             ++copies;
