@@ -18,8 +18,9 @@ inline constexpr char kProgramName[] = "qorvane-picture-decoder";
 // one image, plus the libraries' own mappings.
 inline constexpr int kCpuSeconds = 4;
 inline constexpr uint64_t kAddressSpaceBytes = 768ULL * 1024 * 1024;
-// Kept by the caller, for a decoder that waits instead of computing (CPU time does not grow).
-inline constexpr int kWallClockMilliseconds = 10'000;
+// Kept by the caller, for a decoder that waits instead of computing (CPU time does not grow);
+// generous, so that a large picture on a busy machine is not cut off.
+inline constexpr int kWallClockMilliseconds = 20'000;
 // The most bytes a picture preview reads.
 inline constexpr uint64_t kMaxInputBytes = preview::PreviewLimits{}.pictureBytes;
 

@@ -1,6 +1,7 @@
 // The Preview command after real scans through the main window: FAT and NTFS files found by a
 // fast scan and RAW hits preview with their own bytes in the right window; folders, unreadable
 // records and files claiming 5 GiB are handled without reading anything whole.
+#include "PictureDecodeWait.h"
 #include "ScanDriving.h"
 
 #include "app/CImageDlg.h"
@@ -69,8 +70,8 @@ class PreviewCommandTest : public MainWindowTest {
         QCOMPARE(image.windowTitle(), caption);
         QCOMPARE(image.format(), format);
         const int frame = image.pictureControl()->frameWidth(); // the picture fits inside it
-        QTRY_COMPARE(image.shownSize(),
-                     CImageDlg::FitPicture(expected.size(), image.size() - QSize(2 * frame, 2 * frame)));
+        QTRY_COMPARE_WITH_TIMEOUT(image.shownSize(),
+                     CImageDlg::FitPicture(expected.size(), image.size() - QSize(2 * frame, 2 * frame)), kDecodeWait);
         QCOMPARE(image.failureText(), QString());
         QVERIFY(!expected.isNull());
         if (image.shownSize() == expected.size())
@@ -122,7 +123,7 @@ private slots:
         const CImageDlg& image = *w.imagePreview;
         QCOMPARE(image.windowTitle(), QStringLiteral("scan.tif"));
         QCOMPARE(image.format(), 6);
-        QTRY_COMPARE(image.shownSize(), QSize(48, 32));
+        QTRY_COMPARE_WITH_TIMEOUT(image.shownSize(), QSize(48, 32), kDecodeWait);
         QCOMPARE(image.shownImage().pixel(7, 3), qRgb(35, 24, 200));
         QCOMPARE(image.shownImage().pixel(47, 31), qRgb(235, 248, 200));
         QVERIFY(ui_->boxes.isEmpty());

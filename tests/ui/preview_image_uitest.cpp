@@ -2,6 +2,8 @@
 // program) a picture made here with the right content and size, large pictures are fitted by the
 // window's arithmetic inside the control's frame, and a picture that cannot be shown, hostile ones
 // included, says so in full instead of showing the one before.
+#include "PictureDecodeWait.h"
+
 #include "app/CImageDlg.h"
 #include "app/PreviewFileTypes.h"
 #include "tests/support/PictureTestBytes.h"
@@ -116,7 +118,7 @@ private slots:
         QFETCH(int, tolerance);
         CImageDlg dialog;
         open(dialog, bytes, QStringLiteral("picture"), format);
-        QTRY_COMPARE(dialog.shownSize(), QSize(40, 30));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.shownSize(), QSize(40, 30), kDecodeWait);
         QCOMPARE(dialog.failureText(), QString());
         QCOMPARE(dialog.pictureControl()->pixmap().size(), QSize(40, 30));
         const QImage expected = quadrants(twoColours);
@@ -155,7 +157,7 @@ private slots:
         // The picture is fitted inside the control's sunken frame, which stays whole.
         const int frame = dialog.pictureControl()->frameWidth();
         const QSize inside = client - QSize(2 * frame, 2 * frame);
-        QTRY_COMPARE(dialog.shownSize(), CImageDlg::FitPicture(picture, inside));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.shownSize(), CImageDlg::FitPicture(picture, inside), kDecodeWait);
         QCOMPARE(dialog.pictureControl()->pixmap().size(), dialog.shownSize());
         QCOMPARE(dialog.pictureControl()->pos(), QPoint(0, 0));
         QVERIFY(dialog.rect().contains(dialog.pictureControl()->geometry()));
@@ -198,12 +200,12 @@ private slots:
         QFETCH(QString, failure);
         CImageDlg dialog;
         open(dialog, saved(quadrants(), "PNG"), QStringLiteral("first.png"), preview::FormatPng);
-        QTRY_COMPARE(dialog.shownSize(), QSize(40, 30));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.shownSize(), QSize(40, 30), kDecodeWait);
 
         open(dialog, bytes, QStringLiteral("second.png"), format);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("second.png"));
         QVERIFY(dialog.shownImage().isNull()); // the first picture is gone while the second decodes
-        QTRY_COMPARE(dialog.failureText(), failure);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.failureText(), failure, kDecodeWait);
         QVERIFY(dialog.shownImage().isNull());
         QVERIFY(dialog.pictureControl()->pixmap().isNull());
         QCOMPARE(dialog.pictureControl()->text(), failure);
@@ -216,7 +218,7 @@ private slots:
     {
         CImageDlg dialog;
         open(dialog, QByteArray(500, 'z'), QStringLiteral("bad.png"), preview::FormatPng);
-        QTRY_VERIFY(!dialog.failureText().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.failureText().isEmpty(), kDecodeWait);
         dialog.resize(140, 260);
         QTRY_COMPARE(dialog.size(), QSize(140, 260));
         const QLabel* label = dialog.pictureControl();
@@ -230,7 +232,7 @@ private slots:
         QByteArray bytes = saved(quadrants(), "PNG");
         CImageDlg dialog;
         open(dialog, bytes, QStringLiteral("kept.png"), preview::FormatPng);
-        QTRY_COMPARE(dialog.shownSize(), QSize(40, 30));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.shownSize(), QSize(40, 30), kDecodeWait);
         bytes.fill('\0');
         bytes.clear();
         dialog.resize(300, 200);

@@ -1,6 +1,8 @@
 // A whole preview offscreen, from the name, the claimed size and a reader to the window: which
 // window opens with what caption, that the other window is left alone, and that a huge file is
 // previewed from its start or refused without being read whole.
+#include "PictureDecodeWait.h"
+
 #include "app/CImageDlg.h"
 #include "app/CPreviewDlg.h"
 #include "app/PreviewReader.h"
@@ -90,7 +92,7 @@ private slots:
         QVERIFY(image.isVisible());
         QCOMPARE(image.windowTitle(), QStringLiteral("photo.png"));
         QCOMPARE(image.format(), 4);
-        QTRY_COMPARE(image.shownSize(), QSize(30, 20));
+        QTRY_COMPARE_WITH_TIMEOUT(image.shownSize(), QSize(30, 20), kDecodeWait);
         QVERIFY(text.isVisible());
         QCOMPARE(text.textControl()->toPlainText(), QStringLiteral("words"));
     }

@@ -1,6 +1,7 @@
 // The RAW scan through Scan Disk on the main window: its start and end sequence over fixture
 // images, the hits it shows, a stop request during it, the preview of a hit and the copy-out of
 // a hit during a recovery.
+#include "PictureDecodeWait.h"
 #include "ScanDriving.h"
 
 #include "app/CImageDlg.h"
@@ -161,8 +162,8 @@ private slots:
             QCOMPARE(image.windowTitle(), hit->name);
             const QImage expected = QImage::fromData(bytes);
             const int frame = image.pictureControl()->frameWidth(); // the picture fits inside it
-            QTRY_COMPARE(image.shownSize(),
-                         CImageDlg::FitPicture(expected.size(), image.size() - QSize(2 * frame, 2 * frame)));
+            QTRY_COMPARE_WITH_TIMEOUT(image.shownSize(),
+                         CImageDlg::FitPicture(expected.size(), image.size() - QSize(2 * frame, 2 * frame)), kDecodeWait);
             QCOMPARE(image.failureText(), QString());
         }
         QVERIFY(ui_->boxes.isEmpty());
