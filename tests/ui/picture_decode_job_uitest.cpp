@@ -99,6 +99,23 @@ private slots:
         QVERIFY(decoded.image.isNull());
     }
 
+    // A fuzz finding: libwmf draws this 61-byte metafile for about 16 s of CPU time. The decoder is
+    // stopped by its CPU limit (or, on a machine too busy to give it that time, by the caller's
+    // wall clock), and the preview says the picture cannot be shown.
+    void aDecoderOverItsCpuTimeIsStopped()
+    {
+        const QByteArray bytes = fixture("rectangle-for-sixteen-cpu-seconds.wmf");
+        QVERIFY(!bytes.isEmpty());
+        PictureDecodeJob job;
+        QSignalSpy spy(&job, &PictureDecodeJob::finished);
+        job.start(bytes, preview::FormatWmf);
+        const preview::DecodedPicture decoded = waitForReport(spy);
+        QCOMPARE(decoded.failure, preview::PictureFailure::Damaged);
+        QVERIFY2(decoded.detail.contains(QStringLiteral("CPU time limit")) ||
+                     decoded.detail.contains(QStringLiteral("took longer than")),
+                 qPrintable(decoded.detail));
+    }
+
     // However the decoder ends abnormally, the preview says the picture cannot be shown, and why.
     void anAbnormalEndIsAFailure_data()
     {
