@@ -4,15 +4,17 @@
 #include "app/CUndeleteDlg.h"
 
 #include "app/CSaveDataDlg.h"
-#include "app/RawRecovery.h"
 #include "app/ResultViews.h"
 #include "app/UiServices.h"
 #include "disk/CNTFSDrive.h"
 #include "disk/FileMarks.h"
 #include "disk/FileNode.h"
+#include "disk/RecoveryReasons.h"
+#include "disk/RecoveryReport.h"
 #include "disk/RecoverySource.h"
 #include "disk/ScanRequest.h"
 #include "signature/CSignatureScanner.h"
+#include "signature/RawHitCopyOut.h"
 #include "platform/DestinationFolder.h"
 #include "platform/MountTable.h"
 
@@ -27,24 +29,6 @@ QString DestinationFolder;
 namespace {
 
 const char* const kBrowseTitle = " Please select a folder to extract ";
-
-// How many files could not be recovered, with the first failure's own text.
-QString failureSummary(const RecoveryStats& stats)
-{
-    QString text = QStringLiteral("%1 of %2 marked files could not be recovered.")
-                       .arg(stats.notRecovered())
-                       .arg(stats.recovered + stats.notRecovered());
-    if (stats.skipped > 0 && stats.failed > 0)
-        text += QStringLiteral("\n%1 of them were not tried: a copy before them in the same folder failed.")
-                    .arg(stats.skipped);
-    if (const auto& first = stats.firstFailure) {
-        text += QStringLiteral("\n\nFirst failure");
-        if (!first->path.isEmpty())
-            text += QStringLiteral(" (%1)").arg(first->path);
-        text += QStringLiteral(": ") + first->text;
-    }
-    return text;
-}
 
 } // namespace
 
@@ -79,12 +63,8 @@ void CUndeleteDlg::OnRecover()
 
     ClearAllMarks();
     EndSaveProgress();
-    if (lastRecovery.notRecovered() > 0) {
-        const QString caption = lastRecovery.firstFailure && !lastRecovery.firstFailure->caption.isEmpty()
-                                    ? lastRecovery.firstFailure->caption
-                                    : QStringLiteral("Recover");
-        uiServices().messageBox(this, failureSummary(lastRecovery), caption, UiServices::Ok, UiServices::Critical);
-    }
+    if (const QString text = RecoveryEndMessage(lastRecovery); !text.isEmpty())
+        uiServices().messageBox(this, text, QStringLiteral("Recover"), UiServices::Ok, UiServices::Critical);
     uiServices().openUrl(QUrl::fromLocalFile(DestinationFolder));
 }
 
@@ -94,7 +74,8 @@ RecoveryStats CUndeleteDlg::RecoverCheckedNodes(FileNode* folder)
         return {};
     const auto step = [this] { return StepSaveProgress(); };
     if (scanMode == scan_mode::Raw)
-        return ::RecoverCheckedNodes(*folder, RawHitCopier(QDir(DestinationFolder).absolutePath(), SignatureScanner()),
+        return ::RecoverCheckedNodes(*folder,
+                                     RawHitCopier(QDir(DestinationFolder).absolutePath(), SignatureScanner().session()),
                                      kRawRecoveryRules, step);
     platform::DestinationFolder destination(QDir(DestinationFolder).absolutePath().toStdString());
     const RecoverySource source{scanMode, scanPartition.fsCode, ntfsDrive, fatVolume};
@@ -103,9 +84,12 @@ RecoveryStats CUndeleteDlg::RecoverCheckedNodes(FileNode* folder)
         // Nothing can read these files back (the scan's reader is gone): say so rather than
         // report an empty recovery as a success.
         RecoveryStats none;
-        ForEachDescendant(folder, [&](FileNode* node) { none.skipped += (!node->isFolder && node->marked == 1) ? 1 : 0; });
-        if (none.skipped > 0)
-            none.firstFailure = CopyOutResult::failure(QStringLiteral("The scanned drive cannot be read any more."), {});
+        ForEachDescendant(folder, [&](FileNode* node) {
+            if (!node->isFolder && node->marked == 1) {
+                ++none.failed;
+                none.failures.push_back({node->name, QString::fromLatin1(kScannedDriveGoneReason)});
+            }
+        });
         return none;
     }
     return ::RecoverCheckedNodes(*folder, plan->copy, plan->rules, step);
