@@ -59,7 +59,7 @@ Bytes storedChunk(const Bytes& data)
 TEST(Lznt1, BackReferencesSplitTheirBitsByPosition)
 {
     // Tokens written by hand: at position p the offset takes 4 bits up to p = 16, one more each
-    // time p - 1 doubles past it (5 at 17, 6 at 33, ... 12 at 2049 and beyond).
+    // time p - 1 doubles past it (5 at 17, 6 at 33, ... 11 at 2048, 12 from 2049 on).
     struct Case {
         size_t position;
         size_t offset, length;
@@ -67,7 +67,7 @@ TEST(Lznt1, BackReferencesSplitTheirBitsByPosition)
     };
     const Case cases[] = {
         {3, 3, 5, 0x2002},       {16, 16, 4, 0xF001},     {17, 17, 5, 0x8002},  {33, 33, 6, 0x8003},
-        {100, 90, 20, 0xB211},   {1000, 1000, 40, 0xF9E5}, {4000, 4000, 15, 0xF9FC},
+        {100, 90, 20, 0xB211},   {1000, 1000, 40, 0xF9E5}, {2048, 2048, 10, 0xFFE7}, {2049, 2049, 10, 0x8007},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.position);
@@ -124,7 +124,7 @@ TEST(Lznt1, DamagedChunksAreRefused)
         {"reference before the chunk's start", compressedChunk(literals(3), 0x3000)},
         {"reference as the first item", compressedChunk({}, 0x0000)},
         {"chunk runs past the unit's bytes", cutOff},
-        {"chunk expands past 4096 bytes", compressedChunk(literals(4095), 0x0003)},
+        {"chunk expands past 4096 bytes", compressedChunk(literals(16), 0x0FFF)}, // 16 + 4098 bytes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

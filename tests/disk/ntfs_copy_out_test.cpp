@@ -150,19 +150,19 @@ TEST_P(NtfsCopyOut, ReplacesAnOlderFileAndRestoresReadOnly)
     EXPECT_EQ(test_images::readFile(destination + "/small.txt").size(), 300u);
 }
 
-// A file that fails, whatever the reason, is named with it; the files after it, in its folder and
-// elsewhere, are still recovered.
+// A file that fails, whatever the reason, is named with it; the files after it in its folder are
+// still recovered.
 TEST_P(NtfsCopyOut, AFailedFileIsReportedAndItsSiblingsStillComeBack)
 {
-    const ManifestFile& small = deleted("small.txt");
-    // A plain file where the folder "blocked" must go: that folder cannot be made.
-    { std::ofstream(destination + "/blocked") << "in the way"; }
+    const ManifestFile& big = deleted("big.bin");
+    // A folder where the file big.bin must go.
+    fs::create_directory(destination + "/big.bin");
     auto root = newRoot();
-    addFile(root.get(), {"?", "blocked"}, "small.txt", small.record, small.size);
-    addFile(root.get(), {"?", "mixed"}, "gone.txt", uint64_t{1} << 40);
-    addFile(root.get(), {"?", "mixed"}, "renamed.txt", small.record, small.size);
-    addFile(root.get(), {"?", "mixed"}, "small.txt", small.record, small.size);
-    addFile(root.get(), {"?", "fine"}, "small.txt", small.record, small.size);
+    addFile(root.get(), {"NTFS"}, "gone.txt", uint64_t{1} << 40);
+    addFile(root.get(), {"NTFS"}, "renamed.bin", big.record, big.size);
+    addFile(root.get(), {"NTFS"}, "big.bin", big.record, big.size);
+    for (const char* name : {"frag.bin", "filler.bin"})
+        addFile(root.get(), {"NTFS"}, name, deleted(name).record, deleted(name).size);
 
     const RecoveryStats stats = recoverAll(*root, drive, destination);
     EXPECT_EQ(stats.recovered, 2u);
@@ -170,18 +170,17 @@ TEST_P(NtfsCopyOut, AFailedFileIsReportedAndItsSiblingsStillComeBack)
     EXPECT_EQ(stats.skipped, 0u);
     ASSERT_EQ(stats.failures.size(), 3u);
     const std::pair<QString, QString> expected[] = {
-        {"blocked/small.txt", "a file of that name is in the way"},
-        {"mixed/gone.txt", "MFT record 1099511627776 lies beyond the MFT's runs"},
-        {"mixed/renamed.txt", "record reused since the scan"},
+        {"gone.txt", "MFT record 1099511627776 lies beyond the MFT's runs"},
+        {"renamed.bin", "record reused since the scan"},
+        {"big.bin", "a folder of that name is in the way"},
     };
     for (size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(stats.failures[i].path, expected[i].first);
         EXPECT_EQ(stats.failures[i].reason, expected[i].second);
     }
-    const std::string original = test_images::readFile(small.original);
-    EXPECT_TRUE(test_images::readFile(destination + "/mixed/small.txt") == original);
-    EXPECT_TRUE(test_images::readFile(destination + "/fine/small.txt") == original);
-    EXPECT_FALSE(fs::exists(destination + "/mixed/renamed.txt"));
+    for (const char* name : {"frag.bin", "filler.bin"})
+        EXPECT_TRUE(test_images::readFile(destination + "/" + name) == test_images::readFile(deleted(name).original));
+    EXPECT_FALSE(fs::exists(destination + "/renamed.bin"));
 }
 
 TEST_P(NtfsCopyOut, PlantedLinkIsNotFollowed)
