@@ -230,3 +230,40 @@ TEST(FatCopyOutHostile, NamesStayInsideTheDestination)
 }
 
 } // namespace
+
+namespace {
+
+// A file whose size runs past the volume fails with its reason; its siblings before and after it
+// in the same folder still come back.
+TEST(FatCopyOutWalk, AFailedFileDoesNotCostItsSiblings)
+{
+    const std::string image = test_images::fixture("fat16.img");
+    QORVANE_REQUIRE_IMAGE(image, "fat16.img");
+    auto scan = scanFat(image, kFixturePartitionOffset);
+    std::vector<const FileNode*> healthy;
+    for (const FileNode* f : scan->files)
+        if (f->size > 0 && healthy.size() < 2)
+            healthy.push_back(f);
+    ASSERT_EQ(healthy.size(), 2u);
+
+    auto root = newRoot();
+    addFile(root.get(), {"docs"}, "first.bin", healthy[0]->id, healthy[0]->size);
+    addFile(root.get(), {"docs"}, "too-long.bin", healthy[0]->id, uint64_t{1} << 32);
+    addFile(root.get(), {"docs"}, "second.bin", healthy[1]->id, healthy[1]->size);
+    QTemporaryDir out;
+    const std::string destination = out.path().toStdString();
+    platform::DestinationFolder folder(destination);
+    auto plan = PlanRecovery(RecoverySource{0, fs_code::Fat16, nullptr, scan->volume}, folder);
+    ASSERT_TRUE(plan);
+    const RecoveryStats stats = RecoverCheckedNodes(*root, plan->copy, plan->rules, [] { return true; });
+    EXPECT_EQ(stats.recovered, 2u);
+    ASSERT_EQ(stats.failures.size(), 1u);
+    EXPECT_EQ(stats.failures[0].path, QStringLiteral("docs/too-long.bin"));
+    EXPECT_EQ(stats.failures[0].reason, QStringLiteral("data lies outside the volume"));
+    EXPECT_TRUE(test_images::readFile(destination + "/docs/first.bin") ==
+                contiguousBytes(image, *scan->volume, *healthy[0]));
+    EXPECT_TRUE(test_images::readFile(destination + "/docs/second.bin") ==
+                contiguousBytes(image, *scan->volume, *healthy[1]));
+}
+
+} // namespace
