@@ -72,7 +72,9 @@ DataRunList clipNtfsRuns(const DataRunList& runs, uint64_t maxBytes, uint64_t cl
             const uint64_t first = static_cast<uint64_t>(run.lcn);
             if (first >= clusterCount)
                 break;
-            const uint64_t room = (clusterCount - first) * clusterBytes;
+            uint64_t room = 0;
+            if (__builtin_mul_overflow(clusterCount - first, clusterBytes, &room))
+                room = UINT64_MAX;
             cut = run.length > room;
             run.length = std::min(run.length, room);
         }

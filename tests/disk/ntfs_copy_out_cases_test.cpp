@@ -43,17 +43,6 @@ struct Fixture {
     }
 };
 
-std::shared_ptr<CNTFSDrive> openDrive(const std::string& image)
-{
-    auto device = platform::Device::open(image);
-    if (!device)
-        return nullptr;
-    auto drive = std::make_shared<CNTFSDrive>();
-    drive->SetDriveHandle(*device);
-    drive->SetStartSector(kStartSector, 512);
-    return drive->Open() ? drive : nullptr;
-}
-
 // A node placed as the scan places it: below the volume's entry and its folders.
 FileNode* addScanned(FileNode* root, const scan_test::ManifestLine& line)
 {
@@ -90,7 +79,7 @@ protected:
 
 TEST_F(NtfsCopyOutCases, CompressedFilesComeBackAsTheirOriginalBytes)
 {
-    auto drive = openDrive(fixture.image);
+    auto drive = openDrive(fixture.image, kStartSector);
     ASSERT_TRUE(drive);
     const QString compressed[] = {"comp/text.txt", "comp/small.txt", "comp/random.bin", "comp/zeros.bin"};
     auto root = newRoot();
@@ -136,7 +125,7 @@ TEST_F(NtfsCopyOutCases, CompressedFilesComeBackAsTheirOriginalBytes)
 // destination only its data, as cp --sparse writes it.
 TEST_F(NtfsCopyOutCases, SparseStretchesBecomeHoles)
 {
-    auto drive = openDrive(fixture.image);
+    auto drive = openDrive(fixture.image, kStartSector);
     ASSERT_TRUE(drive);
     const auto& huge = fixture.file("huge.bin");
     auto root = newRoot();
@@ -213,7 +202,7 @@ TEST_F(NtfsCopyOutCases, ADamagedOrReusedRecordFailsAloneWithItsReason)
         QTemporaryDir work;
         const std::string copy = work.filePath("copy.img").toStdString();
         fs::copy_file(fixture.image, copy);
-        auto drive = openDrive(copy);
+        auto drive = openDrive(copy, kStartSector);
         ASSERT_TRUE(drive);
         auto root = newRoot();
         for (const QString& path : {QStringLiteral("plain/a.bin"), QStringLiteral("plain/b.bin"), QStringLiteral("plain/c.bin")})

@@ -47,17 +47,6 @@ std::vector<ManifestFile> deletedFiles(const std::string& image)
     return files;
 }
 
-std::shared_ptr<CNTFSDrive> openDrive(const std::string& image, uint64_t startSector)
-{
-    auto device = platform::Device::open(image);
-    if (!device)
-        return nullptr;
-    auto drive = std::make_shared<CNTFSDrive>();
-    drive->SetDriveHandle(*device);
-    drive->SetStartSector(startSector, 512);
-    return drive->Open() ? drive : nullptr;
-}
-
 RecoveryStats recoverAll(FileNode& root, const std::shared_ptr<CNTFSDrive>& drive, const std::string& destination)
 {
     platform::DestinationFolder folder(destination);

@@ -32,6 +32,14 @@ bool inside(const std::string& root, const std::string& path)
     return p.rfind(r + "/", 0) == 0;
 }
 
+// Creates a file and returns where below the destination it went ("" when it failed).
+std::string createdPath(DestinationFolder& dest, const std::vector<QString>& folders, const QString& name)
+{
+    auto file = dest.createFile(folders, name, ExistingFile::Replace);
+    EXPECT_TRUE(file) << (file ? "" : file.error().describe());
+    return file ? file->relativePath() : std::string();
+}
+
 TEST(CleanPathComponent, TurnsHostileNamesIntoOneComponent)
 {
     struct Case {
@@ -100,11 +108,7 @@ TEST(DestinationFolder, FileAndFolderOfOneNameBothLand)
 {
     QTemporaryDir dir;
     DestinationFolder dest(dir.path().toStdString());
-    auto relative = [&](const std::vector<QString>& folders, const QString& name) {
-        auto file = dest.createFile(folders, name, ExistingFile::Replace);
-        EXPECT_TRUE(file) << (file ? "" : file.error().describe());
-        return file ? file->relativePath() : std::string();
-    };
+    auto relative = [&](const std::vector<QString>& folders, const QString& name) { return createdPath(dest, folders, name); };
     EXPECT_EQ(relative({}, ".."), "_..");
     EXPECT_EQ(relative({".."}, "x"), "_.. (2)/x");
     EXPECT_EQ(relative({".."}, "y"), "_.. (2)/y");
@@ -173,11 +177,7 @@ TEST(DestinationFolder, NamesThatDifferOnlyInCaseDoNotShareAFile)
 {
     QTemporaryDir dir;
     DestinationFolder dest(dir.path().toStdString());
-    auto relative = [&](const std::vector<QString>& folders, const QString& name) {
-        auto file = dest.createFile(folders, name, ExistingFile::Replace);
-        EXPECT_TRUE(file) << (file ? "" : file.error().describe());
-        return file ? file->relativePath() : std::string();
-    };
+    auto relative = [&](const std::vector<QString>& folders, const QString& name) { return createdPath(dest, folders, name); };
     EXPECT_EQ(relative({}, "case.txt"), "case.txt");
     EXPECT_EQ(relative({}, "Case.txt"), "Case (2).txt");
     EXPECT_EQ(relative({}, "photo.jpg"), "photo.jpg");
