@@ -51,8 +51,9 @@ inline FileNode* nodeNamed(FileNode* root, const QString& name)
     return found;
 }
 
-// A file of tests/fixtures/data, found from this source file's folder.
-#define FIXTURE_DATA(name) fixtureData(QFINDTESTDATA(QStringLiteral("../fixtures/data/") + QLatin1String(name)))
+// A file of tests/fixtures/data, found from the tests' source folder: a path from this source
+// file's name breaks where ccache (base_dir) compiles it under a relative name.
+#define FIXTURE_DATA(name) fixtureData(QFINDTESTDATA(QStringLiteral("fixtures/data/") + QLatin1String(name)))
 
 inline QByteArray fixtureData(const QString& path)
 {
