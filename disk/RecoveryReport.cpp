@@ -3,8 +3,11 @@
 
 namespace {
 
+// The files below their summary, after a blank line.
 void appendNamed(QString& text, const std::vector<RecoveryFailure>& files)
 {
+    if (!files.empty())
+        text += QStringLiteral("\n");
     const size_t named = std::min(files.size(), kRecoveryMessageNamedFiles);
     for (size_t i = 0; i < named; ++i)
         text += QStringLiteral("\n") + RecoveryFailureLine(files[i]);

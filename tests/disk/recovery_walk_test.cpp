@@ -105,10 +105,10 @@ TEST(RecoveryReport, NamesEveryFailedFileWithItsReason)
     stats.unreadable = {{"7.jpeg", "2 unreadable units written as zeros"}};
     EXPECT_EQ(RecoveryEndMessage(stats),
               QStringLiteral("3 of 6 marked files could not be recovered.\n"
-                             "1 of them were not tried: the recovery was cancelled.\n"
+                             "1 of them were not tried: the recovery was cancelled.\n\n"
                              "docs/a.txt: already exists\n"
                              "b.jpg: data lies outside the volume\n\n"
-                             "1 recovered files held units that could not be read; they were written as zeros.\n"
+                             "1 recovered files held units that could not be read; they were written as zeros.\n\n"
                              "7.jpeg: 2 unreadable units written as zeros"));
 
     // A long list is cut after the first files, with the rest counted.
@@ -117,7 +117,7 @@ TEST(RecoveryReport, NamesEveryFailedFileWithItsReason)
     for (size_t i = 0; i < many.failed; ++i)
         many.failures.push_back({QString::number(i), "short read"});
     const QString text = RecoveryEndMessage(many);
-    EXPECT_EQ(text.count('\n'), qsizetype(kRecoveryMessageNamedFiles + 1));
+    EXPECT_EQ(text.count('\n'), qsizetype(kRecoveryMessageNamedFiles + 2));
     EXPECT_TRUE(text.endsWith("\n... and 5 more."));
 }
 

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <filesystem>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -240,6 +242,33 @@ TEST(DestinationFolder, SkippedBytesAreHolesAndSetTheLength)
     ASSERT_EQ(::stat(dir.filePath("sparse.bin").toUtf8().constData(), &st), 0);
     EXPECT_EQ(uint64_t(st.st_size), (uint64_t{1} << 30) + 4);
     EXPECT_LT(uint64_t(st.st_blocks) * 512, uint64_t{1} << 20);
+}
+
+} // namespace
+
+namespace {
+
+// A destination that cannot hold the file's length (here: a file-size limit, as FAT has at
+// 4 GiB) fails the file with the system's reason when the length is set.
+TEST(DestinationFolder, ALengthTheDestinationCannotHoldFails)
+{
+    QTemporaryDir dir;
+    DestinationFolder dest(dir.path().toStdString());
+    auto file = dest.createFile({}, "big.bin", ExistingFile::Replace);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->write(bytesOf("head")));
+    ASSERT_TRUE(file->skip(uint64_t{1} << 20));
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    auto closed = file->close();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_FALSE(closed);
+    EXPECT_EQ(closed.error().reason(), "the destination cannot hold a file this large");
 }
 
 } // namespace

@@ -72,7 +72,7 @@ TEST(RawHitCopyOut, EveryHitIsTriedAndEveryFailureNamed)
     EXPECT_EQ(test_images::readFile(QDir(destination).filePath("2.png").toStdString()), "kept");
     EXPECT_EQ(test_images::readFile(QDir(destination).filePath("3.pdf").toStdString()),
               bytesAt(10 * 512, 4 * 512) + std::string(4 * 512, '\0'));
-    EXPECT_TRUE(RecoveryEndMessage(stats).startsWith("1 of 3 marked files could not be recovered.\n2.png: already exists"));
+    EXPECT_TRUE(RecoveryEndMessage(stats).startsWith("1 of 3 marked files could not be recovered.\n\n2.png: already exists"));
 }
 
 } // namespace

@@ -260,7 +260,7 @@ private slots:
             QCOMPARE(md5Of(QDir(destination.path()).filePath(marked[i].first->name)), marked[i].second.md5);
         QCOMPARE(ui_->boxes.size(), 1);
         QCOMPARE(ui_->boxes[0].caption, QStringLiteral("Recover"));
-        QCOMPARE(ui_->boxes[0].text, QStringLiteral("1 of 3 marked files could not be recovered.\n%1: already exists")
+        QCOMPARE(ui_->boxes[0].text, QStringLiteral("1 of 3 marked files could not be recovered.\n\n%1: already exists")
                                          .arg(marked.front().first->name));
         QCOMPARE(w.resultRoot()->markedCount, uint64_t(0));
         QCOMPARE(ui_->openedUrls, QList<QUrl>{QUrl::fromLocalFile(destination.path())});

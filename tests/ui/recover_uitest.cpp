@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(ui_->boxes.size(), 1);
         QCOMPARE(ui_->boxes.front().caption, QStringLiteral("Recover"));
         QCOMPARE(ui_->boxes.front().icon, UiServices::Critical);
-        QCOMPARE(ui_->boxes.front().text, QStringLiteral("2 of 3 marked files could not be recovered.\n"
+        QCOMPARE(ui_->boxes.front().text, QStringLiteral("2 of 3 marked files could not be recovered.\n\n"
                                                          "docs/small.txt: a file of that name is in the way\n"
                                                          "docs/second.txt: record reused since the scan"));
         QCOMPARE(window_->lastRecovery.recovered, uint64_t(1)); // the other folder went on
