@@ -33,9 +33,9 @@ as_user() {
 
 if [ "$demo" = 0 ] && [ "$(id -u)" -ne 0 ]; then
   cat <<EOF
-Reading the machine's disks needs root: started like this, the program lists them but cannot
-open them. To read them, start this script as root, keeping your display:
-    sudo -E bash scripts/run.sh
+Reading the machine's disks needs root: started like this, the program cannot open them and
+shows none. To read them, start this script as root, keeping your display:
+    sudo -E bash "$top/scripts/run.sh"
 or
     pkexec env DISPLAY="${DISPLAY:-}" XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}" bash "$top/scripts/run.sh"
 The build still runs as you; only the program runs as root, and it never writes to a disk it reads.
