@@ -2,7 +2,8 @@
 # Builds the program (Release, in build/release) and starts it.
 #   run.sh demo   shows a demonstration disk image (an MBR disk with a FAT32 and an NTFS partition
 #                 holding deleted files) instead of the machine's disks: no root needed.
-#   run.sh        shows the machine's own disks, which only root can read.
+#   run.sh        shows the machine's own disks, which only root can read (or the image files
+#                 that QORVANE_DISK_IMAGES names).
 # Only the program is built (for demo also ntfs_tool and the one image), so a second start has
 # nothing to build. Only a missing package's install asks for root; the build, and the program
 # in demo mode, run as the user who started the script, also under sudo or pkexec.
@@ -31,7 +32,8 @@ as_user() {
   if [ -n "$user" ]; then runuser -u "$user" -- "$@"; else "$@"; fi
 }
 
-if [ "$demo" = 0 ] && [ "$(id -u)" -ne 0 ]; then
+# Disk images given in QORVANE_DISK_IMAGES replace the machine's disks and need no root.
+if [ "$demo" = 0 ] && [ "$(id -u)" -ne 0 ] && [ -z "${QORVANE_DISK_IMAGES:-}" ]; then
   cat <<EOF
 Reading the machine's disks needs root: started like this, the program cannot open them and
 shows none. To read them, start this script as root, keeping your display:
@@ -46,8 +48,12 @@ fi
 
 bash "$top/scripts/install-deps.sh"
 
-if [ -e "$build" ] && ! as_user test -w "$build"; then
-  echo "$build belongs to another user (an earlier start as root?). Remove it: sudo rm -rf '$build'" >&2
+# The build folder, or the folder it is to be made in.
+writable=$build
+while [ ! -e "$writable" ]; do writable=$(dirname "$writable"); done
+if ! as_user test -w "$writable"; then
+  echo "$writable belongs to another user (an earlier start with sudo?). Take it back:" >&2
+  echo "    sudo chown -R ${user:-$(id -un)}: '$writable'" >&2
   exit 1
 fi
 # Configure once; the build itself reconfigures when a CMake file changes. A benchmark may have
