@@ -247,7 +247,10 @@ TEST(FatWalk, NestingDeeperThanTheLimitIsNotEntered)
         dir.add(FatTestVolume::dotSlots(c, depth == 0 ? 0 : folderAt(depth - 1)));
         if (depth == 100 || depth == 299)
             dir.add(FatTestVolume::slot(deletedName("ILE    TXT"), 0x20, 9, uint32_t(depth)));
-        dir.add(FatTestVolume::slot("D" + std::to_string(depth + 1), 0x10, folderAt(depth + 1)));
+        // Appended rather than "D" + std::to_string(...), on which an optimising g++ 12 warns -Wrestrict.
+        std::string name = "D";
+        name += std::to_string(depth + 1);
+        dir.add(FatTestVolume::slot(name, 0x10, folderAt(depth + 1)));
     }
     FileNode root;
     FatVolume volume = scan(v, root);
