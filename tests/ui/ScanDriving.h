@@ -51,8 +51,8 @@ inline FileNode* nodeNamed(FileNode* root, const QString& name)
     return found;
 }
 
-// A file of tests/fixtures/data, found from the tests' source folder (QT_TESTCASE_SOURCEDIR): a path
-// relative to this file fails when the compiler saw it by a relative name, as ccache's base_dir makes it.
+// A file of tests/fixtures/data, found from the tests' source folder: a path from this source
+// file's name breaks where ccache (base_dir) compiles it under a relative name.
 #define FIXTURE_DATA(name) fixtureData(QFINDTESTDATA(QStringLiteral("fixtures/data/") + QLatin1String(name)))
 
 inline QByteArray fixtureData(const QString& path)
