@@ -10,7 +10,7 @@
 std::expected<uint64_t, RawCopyError> RecoverRawFile(const FileNode& node, const QString& destinationFolder,
                                                      const CSignatureScanner& scanner)
 {
-    const QString path = QDir(destinationFolder).filePath(node.name);
+    const QString path = QDir(destinationFolder).filePath(node.name());
     auto saved = scanner.SaveHit(path, node.id);
     if (!saved)
         return std::unexpected(saved.error());
@@ -22,10 +22,10 @@ FileCopier RawHitCopier(const QString& destinationFolder, const CSignatureScanne
     return [destinationFolder, &scanner](const FileNode& node) {
         auto written = RecoverRawFile(node, destinationFolder, scanner);
         if (written)
-            return CopyOutResult::success(*written, node.name);
+            return CopyOutResult::success(*written, node.name());
         const RawCopyError& error = written.error();
         const QString caption = error.kind == RawCopyError::Create ? QString::fromLatin1(kRawCreateFailedText)
                                                                    : QString::fromLatin1(kCopyDataCaption);
-        return CopyOutResult::failure(error.messageText(), caption, node.name);
+        return CopyOutResult::failure(error.messageText(), caption, node.name());
     };
 }

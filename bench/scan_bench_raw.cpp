@@ -113,10 +113,10 @@ int runRawRecover(const std::vector<std::string>& args)
     const QDir destination(QString::fromStdString(folder));
     int failures = 0;
     for (const FileNode* node : run->outcome.root->children) {
-        auto saved = run->outcome.session->SaveHit(destination.filePath(node->name), node->id);
+        auto saved = run->outcome.session->SaveHit(destination.filePath(node->name()), node->id);
         if (!saved) {
             ++failures;
-            std::fprintf(stderr, "%s: %s\n", node->name.toUtf8().constData(),
+            std::fprintf(stderr, "%s: %s\n", node->name().toUtf8().constData(),
                          saved.error().messageText().toUtf8().constData());
         }
     }

@@ -8,7 +8,7 @@
 
 CopyOutResult RecoverFatFile(const FileNode& file, const FatVolume& volume, platform::DestinationFolder& destination)
 {
-    auto output = destination.createFile(RecoveryFolderPath(file, RecoveryLayout::Fat), file.name,
+    auto output = destination.createFile(RecoveryFolderPath(file, RecoveryLayout::Fat), file.name(),
                                          platform::ExistingFile::Replace);
     if (!output)
         return CopyOutResult::failure(QString::fromStdString(output.error().message()), kCreateFileCaption);

@@ -11,7 +11,7 @@ QString textOf(const platform::Error& error) { return QString::fromStdString(err
 
 CopyOutResult RecoverNtfsFile(const FileNode& file, CNTFSDrive& drive, platform::DestinationFolder& destination)
 {
-    auto output = destination.createFile(RecoveryFolderPath(file, RecoveryLayout::Ntfs), file.name,
+    auto output = destination.createFile(RecoveryFolderPath(file, RecoveryLayout::Ntfs), file.name(),
                                          platform::ExistingFile::Replace);
     if (!output)
         return CopyOutResult::failure(textOf(output.error()), kCreateFileCaption);
@@ -35,7 +35,7 @@ CopyOutResult RecoverNtfsFile(const FileNode& file, CNTFSDrive& drive, platform:
     // Read-only maps onto the file mode. The hidden flag has no counterpart on Linux (a hidden
     // file there is only a name that starts with a dot, and renaming the file would lose its
     // name), so it is not restored.
-    if (file.attributes & kNtfsReadOnlyFlag) {
+    if (file.attributes() & kNtfsReadOnlyFlag) {
         if (auto ro = output->makeReadOnly(); !ro)
             return CopyOutResult::failure(textOf(ro.error()), kCopyDataCaption, path);
     }

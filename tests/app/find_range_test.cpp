@@ -98,8 +98,8 @@ TEST_F(FindRange, PassesOnlyNodesInsideEveryTickedRange)
             c.dateTo = utc(to);
         };
     };
-    auto modified = [](const char* when) { return [=](FileNode& n) { n.modified = fileTimeOf(utc(when)); }; };
-    auto created = [](const char* when) { return [=](FileNode& n) { n.created = fileTimeOf(utc(when)); }; };
+    auto modified = [](const char* when) { return [=](FileNode& n) { n.setModified(fileTimeOf(utc(when))); }; };
+    auto created = [](const char* when) { return [=](FileNode& n) { n.setCreated(fileTimeOf(utc(when))); }; };
     const char* now = "2026-03-15T11:00:00Z";
     using namespace std::placeholders;
     const RangeCase cases[] = {

@@ -51,10 +51,10 @@ WalkRun walk(const FileNode& root, const std::set<std::string>& failing, Recover
     run.stats = RecoverCheckedNodes(
         root,
         [&](const FileNode& f) {
-            run.copied.push_back(f.name.toStdString());
-            if (failing.count(f.name.toStdString()))
+            run.copied.push_back(f.name().toStdString());
+            if (failing.count(f.name().toStdString()))
                 return CopyOutResult::failure("no space", kCreateFileCaption);
-            return CopyOutResult::success(10, f.name);
+            return CopyOutResult::success(10, f.name());
         },
         rules, [&] { return ++steps != stepsUntilStopped; });
     return run;

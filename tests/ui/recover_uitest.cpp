@@ -126,7 +126,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(dest_ + "/NTFS"));
         QCOMPARE(window_->lastRecovery.recovered, uint64_t(2));
         QVERIFY(!anyMarked(window_->resultRoot()));
-        QCOMPARE(window_->resultRoot()->markedCount, uint64_t(0));
+        QCOMPARE(window_->resultRoot()->markedCount(), uint64_t(0));
         QCOMPARE(ui_->openedUrls, QList<QUrl>{QUrl::fromLocalFile(dest_)});
         QCOMPARE(DestinationFolder, dest_);
         // "Save", stepped once at its start and once per copied file, hidden at the end.

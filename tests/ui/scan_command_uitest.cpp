@@ -85,7 +85,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
         QCOMPARE(fileCount(w.resultRoot()), uint64_t(7));
-        QCOMPARE(w.resultRoot()->name, QStringLiteral("Deleted files"));
+        QCOMPARE(w.resultRoot()->name(), QStringLiteral("Deleted files"));
         QCOMPARE(w.statusPane(1)->text(), Translate("Deleted files") + QStringLiteral(": 7"));
         QVERIFY(w.statusPane(2)->text().startsWith(Translate("Total files") + QStringLiteral(": ")));
         QVERIFY(resultCommandsOn(w));
