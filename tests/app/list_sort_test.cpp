@@ -45,6 +45,9 @@ TEST(ListSort, ColumnOrderIsTheNaturalOrderOfTheColumnTexts)
     nodes.push_back(file(u"File2"_qs, 5368709120ull, t2011 + second, 1, 0));
     nodes.push_back(file(u"a"_qs, 0, 0x8000000000000000ull, 0x7FFFFFFFFFFFFFFFull, 10));
     nodes.push_back(file(u"b9"_qs, 9, 1, UINT64_MAX, 9));
+    // RAW hits, whose names are made from their number and type when read: "2.jpeg", "10.png".
+    nodes.push_back(std::make_unique<FileNode>(1, "jpeg"));
+    nodes.push_back(std::make_unique<FileNode>(9, "png"));
     for (int column = 0; column <= 5; ++column) {
         for (bool ascending : {true, false}) {
             const ListSortState state{column, ascending};

@@ -51,8 +51,9 @@ inline FileNode* nodeNamed(FileNode* root, const QString& name)
     return found;
 }
 
-// A file of tests/fixtures/data, found from this source file's folder.
-#define FIXTURE_DATA(name) fixtureData(QFINDTESTDATA(QStringLiteral("../fixtures/data/") + QLatin1String(name)))
+// A file of tests/fixtures/data, found through the tests' source folder (QT_TESTCASE_SOURCEDIR),
+// which holds also when ccache compiles with relative source paths.
+#define FIXTURE_DATA(name) fixtureData(QFINDTESTDATA(QStringLiteral("fixtures/data/") + QLatin1String(name)))
 
 inline QByteArray fixtureData(const QString& path)
 {
