@@ -45,14 +45,14 @@ inline FileNode* nodeNamed(FileNode* root, const QString& name)
     FileNode* found = nullptr;
     if (root != nullptr)
         ForEachDescendant(root, [&](FileNode* n) {
-            if (found == nullptr && n->name() == name)
+            if (found == nullptr && n->name == name)
                 found = n;
         });
     return found;
 }
 
-// A file of tests/fixtures/data, found through the tests' source folder (QT_TESTCASE_SOURCEDIR),
-// which holds also when ccache compiles with relative source paths.
+// A file of tests/fixtures/data, found from the tests' source folder: a path from this source
+// file's name breaks where ccache (base_dir) compiles it under a relative name.
 #define FIXTURE_DATA(name) fixtureData(QFINDTESTDATA(QStringLiteral("fixtures/data/") + QLatin1String(name)))
 
 inline QByteArray fixtureData(const QString& path)
