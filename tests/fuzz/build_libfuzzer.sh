@@ -21,6 +21,8 @@ if ! printf '#include <expected>\nstd::expected<int,int> f() { return 1; }\nint 
     echo "$cxx cannot compile libstdc++'s <expected> (clang 16 or later needed): nothing built"
     exit 0
 fi
+# Objects of sources that are gone must not be linked in: the core is rebuilt from scratch.
+rm -rf "$out/core"
 mkdir -p "$out/core"
 qt_cflags=$(pkg-config --cflags Qt6Core)
 qt_libs=$(pkg-config --libs Qt6Core)
