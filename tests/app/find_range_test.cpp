@@ -201,7 +201,7 @@ TEST(FindRangeTimes, FatTimesAreLocalWallClockNtfsTimesAreInstants)
         criteria.days = c.lastDays;
         criteria.months = 1;
         FileNode node(QStringLiteral("n"));
-        node.modified = c.stored != nullptr ? fileTimeOf(utc(c.stored)) : 0;
+        node.setModified(c.stored != nullptr ? fileTimeOf(utc(c.stored)) : 0);
         EXPECT_EQ(MatchSizeIdDate(criteria, node, utc("2026-03-15T11:00:00Z"), c.times), c.expected);
     }
 }
