@@ -330,7 +330,7 @@ private slots:
         window->copier = [&](const FileNode& file) {
             ++copies;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            return CopyOutResult::success(1, file.name);
+            return CopyOutResult::success(1, file.name());
         };
         showMarkedFiles(*window, kFiles, 1);
         window->OnRecover();
