@@ -84,14 +84,14 @@ int previewFileScan(const ScanBenchArgs& args, const DriveEntry& entry, uint64_t
     }
     const int32_t fsCode = entry.record.fsCode;
     if ((fsCode == 12 || fsCode == 16 || fsCode == 32) && outcome.fatVolume)
-        return report(preview::ReadPreview(node->name, node->size, preview::fatFront(outcome.fatVolume, node->id)));
+        return report(preview::ReadPreview(node->name(), node->size, preview::fatFront(outcome.fatVolume, node->id)));
     if (fsCode == 50 && outcome.ntfsDrive && outcome.ntfsDrive->isOpen()) {
         auto record = outcome.ntfsDrive->ReadMftRecord(node->id);
         if (!record) {
             std::printf("failed: %s\n", record.error().message().c_str());
             return 1;
         }
-        return report(preview::ReadPreview(node->name, node->size, preview::ntfsFront(outcome.ntfsDrive, *record)));
+        return report(preview::ReadPreview(node->name(), node->size, preview::ntfsFront(outcome.ntfsDrive, *record)));
     }
     std::printf("failed: the scan left no reader for this entry\n");
     return 1;
@@ -111,7 +111,7 @@ int previewRawScan(const DriveEntry& entry, uint64_t id)
         std::fprintf(stderr, "scan_bench: no hit has index %llu\n", static_cast<unsigned long long>(id));
         return 1;
     }
-    return report(preview::ReadPreview(node->name, node->size, preview::rawFront(scanner, node->id)));
+    return report(preview::ReadPreview(node->name(), node->size, preview::rawFront(scanner, node->id)));
 }
 
 } // namespace
@@ -130,10 +130,8 @@ int runPreview(const std::vector<std::string>& args)
         }
     }
     const std::string mode = parsed ? parsed->mode : std::string();
-    if (!id || (mode != "" && mode != "fast" && mode != "full" && mode != "raw")) {
-        std::fprintf(stderr, "usage: scan_bench preview ENTRY ID [--mode fast|full|raw]\n");
-        return 2;
-    }
+    if (!id || (mode != "" && mode != "fast" && mode != "full" && mode != "raw"))
+        return kWrongArguments;
     const auto entry = findDriveEntry(parsed->entry);
     if (!entry)
         return 1;
