@@ -15,8 +15,8 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <charconv>
 #include <cstdio>
-#include <optional>
 
 namespace {
 
@@ -119,18 +119,14 @@ int previewRawScan(const DriveEntry& entry, uint64_t id)
 int runPreview(const std::vector<std::string>& args)
 {
     const auto parsed = parseScanBenchArgs(args, {});
-    std::optional<uint64_t> id;
-    if (parsed && parsed->words.size() == 1) {
-        try {
-            size_t used = 0;
-            id = std::stoull(parsed->words.front(), &used);
-            if (used != parsed->words.front().size())
-                id.reset();
-        } catch (const std::exception&) {
-        }
-    }
-    const std::string mode = parsed ? parsed->mode : std::string();
-    if (!id || (mode != "" && mode != "fast" && mode != "full" && mode != "raw"))
+    if (!parsed || parsed->words.size() != 1)
+        return kWrongArguments;
+    const std::string& word = parsed->words.front();
+    uint64_t id = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), id);
+    const std::string& mode = parsed->mode;
+    if (error != std::errc() || end != word.data() + word.size() ||
+        (mode != "" && mode != "fast" && mode != "full" && mode != "raw"))
         return kWrongArguments;
     const auto entry = findDriveEntry(parsed->entry);
     if (!entry)
@@ -139,5 +135,5 @@ int runPreview(const std::vector<std::string>& args)
     static char name[] = "scan_bench";
     static char* argv[] = {name, nullptr};
     QCoreApplication app(argc, argv); // the decoder is found beside this program, and runs from its event loop
-    return mode == "raw" ? previewRawScan(*entry, *id) : previewFileScan(*parsed, *entry, *id);
+    return mode == "raw" ? previewRawScan(*entry, id) : previewFileScan(*parsed, *entry, id);
 }
