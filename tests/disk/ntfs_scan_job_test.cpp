@@ -37,7 +37,7 @@ std::map<QString, Found> expectedFromManifest(const std::string& image)
 
 TEST(NtfsScanJob, FastScanListsEveryDeletedFileOfTheFixtures)
 {
-    for (const char* name : {"ntfs-512.img", "ntfs-4k.img", "ntfs-64k.img"}) {
+    for (const char* name : {"ntfs-512.img", "ntfs-4k.img", "ntfs-64k.img", "ntfs-4krec.img"}) {
         SCOPED_TRACE(name);
         const std::string image = test_images::fixture(name);
         QORVANE_REQUIRE_IMAGE(image, name);
@@ -229,9 +229,12 @@ TEST(NtfsScanJob, EntriesTheScanRefuses)
     EXPECT_FALSE(failed.messages[0].text.isEmpty());
     EXPECT_FALSE(failed.ntfsDrive);
 
-    // An EXT entry is handed to the NTFS reader, which refuses it: an empty tree, no message.
+    // An EXT entry is handed to the NTFS reader, which refuses it: an empty tree and a message
+    // that says why and points to the RAW scan.
     ScanOutcome notNtfs = RunFileScan(requestFor(layout, fs_code::Ext, 2048, scan_mode::Fast), control);
-    EXPECT_TRUE(notNtfs.messages.empty());
+    ASSERT_EQ(notNtfs.messages.size(), 1u);
+    EXPECT_EQ(notNtfs.messages[0].text, NotFatOrNtfsMessage().text);
+    EXPECT_TRUE(notNtfs.messages[0].text.contains(QStringLiteral("RAW scan")));
     EXPECT_TRUE(notNtfs.root->children.empty());
     EXPECT_FALSE(notNtfs.ntfsDrive);
     EXPECT_FALSE(notNtfs.device);
@@ -243,7 +246,10 @@ TEST(NtfsScanJob, OpenFailureMessages)
 {
     const ScanMessageBox denied = OpenFailureMessage(platform::Error::fromErrno(EACCES));
     EXPECT_EQ(denied.text, AdministratorRightsText());
-    EXPECT_TRUE(denied.text.contains(QStringLiteral(".\n\t\t\t\t\t\t\t\t\t\t\tAfter start Windows")));
+    for (const char* word : {"root", "sudo", "pkexec", "QORVANE_DISK_IMAGES"})
+        EXPECT_TRUE(denied.text.contains(QLatin1String(word))) << word;
+    EXPECT_FALSE(denied.text.contains(QStringLiteral("Windows")));
+    EXPECT_FALSE(denied.text.contains(QStringLiteral("Administrator")));
     EXPECT_TRUE(denied.caption.isEmpty());
     EXPECT_EQ(denied.icon, ScanMessageIcon::Exclamation);
     const ScanMessageBox missing = OpenFailureMessage(platform::Error::fromErrno(ENOENT));
@@ -268,19 +274,21 @@ TEST(NtfsScanJob, FullScanRunArithmetic)
         uint64_t sectors;
         uint32_t cluster;
         uint64_t length;
+        uint32_t recordBytes;
         uint64_t records;
     };
     const Case cases[] = {
-        {"8192 sectors, 1 KiB clusters, table at 1024", 1024, 8192, 1024, 3145728, 3072},
-        {"table beyond the partition", 5000, 8192, 1024, 0, 0},
-        {"trailing part is not a record", 1, 3, 1024, 512, 0},
+        {"8192 sectors, 1 KiB clusters, table at 1024", 1024, 8192, 1024, 3145728, 1024, 3072},
+        {"the same with 4 KiB records", 1024, 8192, 1024, 3145728, 4096, 768},
+        {"table beyond the partition", 5000, 8192, 1024, 0, 1024, 0},
+        {"trailing part is not a record", 1, 3, 1024, 512, 1024, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const DataRun run = FullScanRun({DataRun{c.mftLcn, 65536, false}}, c.sectors, c.cluster);
         EXPECT_EQ(run.lcn, c.mftLcn);
         EXPECT_EQ(run.length, c.length);
-        EXPECT_EQ(SweepRecordCount({run}), c.records);
+        EXPECT_EQ(SweepRecordCount({run}, c.recordBytes), c.records);
     }
 }
 

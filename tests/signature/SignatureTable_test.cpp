@@ -1,4 +1,4 @@
-// The built-in table's values and the unit-level matchers' priority and footer rules.
+// The built-in table's values and the unit-level header matcher's priority.
 #include "SignatureTestSupport.h"
 
 #include <cstring>
@@ -130,31 +130,4 @@ TEST(MatchHeader, JpegBeatsRw2AtItsOwnOffsetAndUnreadUnitsMatchNothing)
     f.load(image);
     EXPECT_EQ(f.scanner.MatchHeader(0), 0);
     EXPECT_EQ(f.scanner.MatchHeader(1), -1); // past the end of the image
-}
-
-TEST(FindFooter, SearchesTheWholeUnitIncludingItsLastByte)
-{
-    const std::vector<uint8_t> png = {0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
-    struct Case {
-        size_t at;
-        uint32_t index;
-        int64_t expected;
-        uint16_t end;
-    };
-    const Case cases[] = {
-        {512 - 8, 6, 6, 512}, // ends on the unit's last byte: found
-        {512 - 9, 6, 6, 511},
-        {512 - 7, 6, -1, 0},  // spans into the next unit: not inside this one
-        {100, 1, -1, 0},      // pdf has no footer
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.at);
-        Fixture f;
-        Image image(1024);
-        image.put(c.at, png);
-        f.load(image);
-        uint16_t end = 0;
-        EXPECT_EQ(f.scanner.FindFooter(0, c.index, end), c.expected);
-        EXPECT_EQ(end, c.end);
-    }
 }

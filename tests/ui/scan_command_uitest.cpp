@@ -48,7 +48,7 @@ private slots:
         openWindow();
         if (QTest::currentTestFailed())
             return;
-        QTreeWidgetItem* ntfs = entryNamed(*window_, QStringLiteral("NTFS"));
+        QTreeWidgetItem* ntfs = entryNamed(*window_, QStringLiteral("ntfs-4k.img #1 (NTFS)"));
         QVERIFY(ntfs != nullptr);
         window_->driveTree->setCurrentItem(ntfs);
     }
@@ -78,7 +78,7 @@ private slots:
         QVERIFY(w.resultTree->isVisible());
         for (int i = 1; i <= 4; ++i)
             QVERIFY(!w.toolbarButton(i)->isEnabled());
-        QCOMPARE(ScannedEntryText, QStringLiteral("NTFS"));
+        QCOMPARE(ScannedEntryText, QStringLiteral("ntfs-4k.img #1 (NTFS)"));
         QVERIFY(w.scanProgress != nullptr && w.scanProgress->isVisible());
         QCOMPARE(w.scanProgress->windowTitle(), QStringLiteral("Searching"));
         QCOMPARE(w.scanPartition.fsCode, 50);
@@ -100,7 +100,7 @@ private slots:
         const std::weak_ptr<CNTFSDrive> firstDrive = w.ntfsDrive;
         const std::weak_ptr<platform::Device> firstDevice = w.ntfsHandle;
         w.OnSwitchPage(w.disksTab);
-        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("NTFS")));
+        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("ntfs-4k.img #1 (NTFS)")));
         chooseScanDisk(*window_, 1);
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
         QCOMPARE(w.scanMode, 1);
@@ -118,7 +118,7 @@ private slots:
         const auto ntfs = w.ntfsDrive;
         QVERIFY(ntfs);
         w.OnSwitchPage(w.disksTab);
-        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("FAT16")));
+        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("fat16.img #1 (FAT16)")));
         chooseScanDisk(*window_, 0);
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
         QCOMPARE(w.scanPartition.fsCode, 16);

@@ -4,6 +4,7 @@
 
 #include "app/CUndeleteApp.h"
 #include "app/Translate.h"
+#include "disk/FileScanJob.h"
 
 #include <QFile>
 #include <QLabel>
@@ -45,7 +46,9 @@ private slots:
         // Primaries in table order (the one after the extended entry included), then the logical
         // partitions of the chain without the unknown type, then the whole-disk volume.
         QCOMPARE(entryTexts(*window),
-                 (QStringList{"NTFS", "FAT16", "FAT32", "FAT12", "FAT32", "EXT", "FAT16"}));
+                 (QStringList{"layout.img #1 (NTFS)", "layout.img #2 (FAT16)", "layout.img #4 (FAT32)",
+                              "layout.img #5 (FAT12)", "layout.img #7 (FAT32)", "layout.img #8 (EXT)",
+                              "wholefat.img (FAT16)"}));
         QVERIFY(window->computerItem->isExpanded());
         QCOMPARE(window->driveTree->currentItem(), window->computerItem->child(0));
 
@@ -122,9 +125,7 @@ private slots:
 
         QCOMPARE(ui.boxes.size(), 1);
         QCOMPARE(ui.boxes[0].caption, QString());
-        QVERIFY(ui.boxes[0].text.startsWith(
-            "You do not have Administration privileges on this computer to start this program.\n"
-            "\t\t\t\t\t\t\t\t\t  After start"));
+        QCOMPARE(ui.boxes[0].text, AdministratorRightsText());
         QCOMPARE(ui.boxes[0].icon, UiServices::Warning);
         QCOMPARE(window->computerItem->childCount(), 0);
     }
@@ -138,7 +139,7 @@ private slots:
 
         QCOMPARE(ui.boxes.size(), 1);
         QCOMPARE(ui.boxes[0].caption, QString("Error in ScanLogicalDrives"));
-        QCOMPARE(entryTexts(*window), QStringList{"FAT16"});
+        QCOMPARE(entryTexts(*window), QStringList{"shortebr.img #1 (FAT16)"});
         QCOMPARE(window->driveTree->currentItem(), window->computerItem->child(0));
     }
 
