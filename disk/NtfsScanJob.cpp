@@ -44,14 +44,19 @@ private:
     {
         if (!fullScanRun_ || drive_.MapMftRecord(recordNumber))
             return drive_.ReadMftRecord(recordNumber);
+        // A parent number from a deleted record may be anything: one that leads past the
+        // partition or the device's end is no folder (the file goes under "?"), not a failed scan.
+        const auto noFolder = platform::fail(platform::Error::fromCode(
+            platform::win::InvalidParameter, "MFT record " + std::to_string(recordNumber) + " lies beyond the partition"));
         uint64_t offset = 0, volumeByte = 0;
         if (__builtin_mul_overflow(recordNumber, uint64_t(drive_.recordSize()), &offset) || offset >= fullScanRun_->length
             || __builtin_mul_overflow(uint64_t(fullScanRun_->lcn), uint64_t(drive_.clusterSize()), &volumeByte)
             || __builtin_add_overflow(volumeByte, offset, &volumeByte))
-            return platform::fail(platform::Error::fromCode(platform::win::InvalidParameter,
-                                                            "MFT record " + std::to_string(recordNumber)
-                                                                + " lies beyond the partition"));
-        return drive_.ReadRecordAt(volumeByte);
+            return noFolder;
+        auto bytes = drive_.ReadRecordAt(volumeByte);
+        if (!bytes)
+            return noFolder;
+        return bytes;
     }
 
     CNTFSDrive& drive_;

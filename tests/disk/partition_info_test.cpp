@@ -227,15 +227,21 @@ TEST_P(PartitionInfoNtfs, ShowsVolumeAndMftFiguresOfTheBootSectorAndBitmap)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PartitionInfoNtfs, testing::Values("ntfs-512.img", "ntfs-4k.img", "ntfs-64k.img"));
 
+// The panel's lines for the NTFS partition at sector 2048 of a fixture image.
+QStringList ntfsPanelLines(const std::string& image)
+{
+    const auto entries = enumerate(image);
+    const PartitionRecord* record = withStart(entries, 2048);
+    EXPECT_NE(record, nullptr);
+    return record ? describe(*record).split(QLatin1Char('\n')) : QStringList();
+}
+
 // The 4 KiB volume in full: every figure that depends on the cluster size.
 TEST(PartitionInfo, NtfsFourKilobyteClusters)
 {
     const std::string image = test_images::fixture("ntfs-4k.img");
     QORVANE_REQUIRE_IMAGE(image, "ntfs-4k.img");
-    const auto entries = enumerate(image);
-    const PartitionRecord* record = withStart(entries, 2048);
-    ASSERT_NE(record, nullptr);
-    const QStringList lines = describe(*record).split(QLatin1Char('\n'));
+    const QStringList lines = ntfsPanelLines(image);
     ASSERT_GE(lines.size(), 25);
     EXPECT_EQ(lines[14], QStringLiteral("Cluster size: 4096 B"));
     // A 1024-byte record is less than one cluster: the driver's integer division gives 0.
@@ -252,10 +258,7 @@ TEST(PartitionInfo, NtfsFourKilobyteRecords)
 {
     const std::string image = test_images::fixture("ntfs-4krec.img");
     QORVANE_REQUIRE_IMAGE(image, "ntfs-4krec.img");
-    const auto entries = enumerate(image);
-    const PartitionRecord* record = withStart(entries, 2048);
-    ASSERT_NE(record, nullptr);
-    const QStringList lines = describe(*record).split(QLatin1Char('\n'));
+    const QStringList lines = ntfsPanelLines(image);
     ASSERT_GE(lines.size(), 25);
     EXPECT_EQ(lines[1], QStringLiteral("Label: QORVANE"));
     EXPECT_EQ(lines[13], QStringLiteral("Sector size: 4096 B"));

@@ -39,6 +39,18 @@ Image fatImage(const BootFields& b, std::vector<uint8_t> table)
     return image;
 }
 
+// A FAT32 volume of 70000 sectors: one reserved sector, two tables of 600 sectors, 1-sector clusters.
+BootFields fat32Boot()
+{
+    BootFields b;
+    b.rootEntries = 0;
+    b.fatSectors16 = 0;
+    b.fatSectors32 = 600;
+    b.spc = 1;
+    b.totalSectors = 70000;
+    return b;
+}
+
 FatMapLoad load(const Image& image, FreeMapKind kind, QTemporaryDir& dir)
 {
     static UnitDevice device; // the map keeps no reference; the device only serves the load
@@ -101,12 +113,7 @@ TEST(FatFreeSpaceMap, UnusableTablesSweepEverythingAsFree)
         std::vector<uint8_t> table;
         bool message;
     };
-    BootFields fat32;
-    fat32.rootEntries = 0;
-    fat32.fatSectors16 = 0;
-    fat32.fatSectors32 = 600;
-    fat32.spc = 1;
-    fat32.totalSectors = 70000;
+    const BootFields fat32 = fat32Boot();
     BootFields claimsHuge = fat32;
     claimsHuge.totalSectors = 0xFFFFFFF0u;
     claimsHuge.fatSectors32 = 0x2000000;
@@ -140,12 +147,7 @@ TEST(FatFreeSpaceMap, TableIsUsableWhateverTheDirtyBitsAndMediaByteSay)
         FreeMapKind kind;
         std::vector<uint8_t> table; // entries 0 and 1, then cluster 2 in use and cluster 3 free
     };
-    BootFields fat32;
-    fat32.rootEntries = 0;
-    fat32.fatSectors16 = 0;
-    fat32.fatSectors32 = 600;
-    fat32.spc = 1;
-    fat32.totalSectors = 70000;
+    const BootFields fat32 = fat32Boot();
     const Case cases[] = {
         {"FAT16 not cleanly unmounted", FreeMapKind::Fat16, {0xF8, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0, 0}},
         {"FAT16 with an I/O error mark", FreeMapKind::Fat16, {0xF8, 0xFF, 0xFF, 0xBF, 0xFF, 0xFF, 0, 0}},
