@@ -6,6 +6,7 @@
 
 class CXHyperLink;
 class QLabel;
+class QPushButton;
 
 // The maker's addresses shown in the About box.
 inline constexpr const char* kWebSiteAddress = "https://qorvane-recovery.example.org/";
@@ -26,9 +27,14 @@ public:
     CXHyperLink* supportLink = nullptr;
     QLabel* webSiteLabel = nullptr; // control 1018
     QLabel* supportLabel = nullptr; // control 1019
+    QLabel* icon = nullptr;
+    QLabel* product = nullptr;
+    QLabel* rights = nullptr;
+    QPushButton* okButton = nullptr;
 
 private:
     void OnInitDialog();
+    void LayOut();
 };
 
 // The help page that the Help command opens: QorvaneRecovery.html in the current folder, else the

@@ -2,6 +2,7 @@
 #include "app/CListCtrlEx.h"
 
 #include <QHeaderView>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -29,17 +30,44 @@ CListCtrlEx::CListCtrlEx(QWidget* parent) : QTableView(parent), model_(new Resul
     });
 }
 
+// The Part's widths were chosen for an 8-point font and short values: a larger desktop font
+// would cut a date's time off, and a translated title or a large size or id is cut even at
+// 8 points. Each column keeps its width where that holds its texts, and grows where it does not.
 void CListCtrlEx::InitColumns(const QStringList& titles)
 {
     model_->setTitles(titles);
     static constexpr int kWidths[ResultListModel::ColumnCount] = {240, 60, 120, 120, 60};
-    // The date columns' 120 pixels were chosen for an 8-point font; a larger desktop font would
-    // cut the time off, so they grow to fit a date where needed.
-    const int dateWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000.00.00 00:00:00")) + 12;
+    const int dateWidth = cellWidth(QStringLiteral("0000.00.00 00:00:00"));
     for (int c = 0; c < ResultListModel::ColumnCount; ++c) {
         const bool isDate = c == ResultListModel::CreatedColumn || c == ResultListModel::ModifiedColumn;
-        setColumnWidth(c, isDate ? std::max(kWidths[c], dateWidth) : kWidths[c]);
+        const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        setColumnWidth(c, std::max({kWidths[c], isDate ? dateWidth : 0, titleWidth(title)}));
     }
+}
+
+void CListCtrlEx::FitNumberColumns()
+{
+    for (int c : {ResultListModel::SizeColumn, ResultListModel::IdColumn}) {
+        const QString widest = model_->widestText(c);
+        if (!widest.isEmpty())
+            setColumnWidth(c, std::max(columnWidth(c), cellWidth(widest)));
+    }
+}
+
+int CListCtrlEx::cellWidth(const QString& text) const
+{
+    // The item delegate keeps a focus-frame margin on each side of the text.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * margin + 6;
+}
+
+int CListCtrlEx::titleWidth(const QString& title) const
+{
+    // Room for the sort arrow too, which a column click shows beside the title.
+    const QHeaderView* header = horizontalHeader();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int arrow = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
+    return header->fontMetrics().horizontalAdvance(title) + 3 * margin + arrow;
 }
 
 bool CListCtrlEx::SetMark(int row, bool marked) { return model_->setMark(row, marked); }

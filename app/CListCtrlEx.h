@@ -27,6 +27,10 @@ public:
     // Columns with their titles (translated by the caller; "Id" is never translated) and widths.
     void InitColumns(const QStringList& titles);
 
+    // Widens the Size and Id columns where the shown folder's largest value needs more room than
+    // they have; never narrows them.
+    void FitNumberColumns();
+
     // Marks or unmarks the row's entry; false when the row does not exist.
     bool SetMark(int row, bool marked);
     // Selects and focuses the row showing `node`, gives the list the keyboard focus and scrolls
@@ -44,6 +48,10 @@ signals:
     void checkboxClicked(int row);
 
 private:
+    // The width a cell or a column title needs to show `text` whole.
+    int cellWidth(const QString& text) const;
+    int titleWidth(const QString& title) const;
+
     ResultListModel* model_;
     CDirectoryTree* resultTree_ = nullptr;
 };

@@ -73,6 +73,14 @@ inline constexpr std::array<int, LanguageCount> LanguageCommands = {
     ID_LANGUAGE_ENGLISH, ID_LANGUAGE_GERMAN,   ID_LANGUAGE_ITALIAN,    ID_LANGUAGE_RUSSIAN, ID_LANGUAGE_SPANISH,
     ID_LANGUAGE_FRENCH,  ID_LANGUAGE_JAPANESE, ID_LANGUAGE_PORTUGUESE, ID_LANGUAGE_CHINESE, ID_LANGUAGE_KOREAN};
 
+// The window's bands, in client pixels: the toolbar above `tabTop`, the tab bar from there to
+// `panesTop`, where the panes start; the status bar, `statusHeight` high, at the bottom.
+struct WindowBands {
+    int tabTop = 0;
+    int panesTop = 0;
+    int statusHeight = 0;
+};
+
 // Toolbar buttons in order: Scan Disk, Recover, Find, Previous, Next, Preview, About.
 inline constexpr int ToolbarButtonCount = 7;
 
@@ -97,6 +105,7 @@ public:
     // Pane layout and the tab bar's place.
     void LayoutPanes();
     void PlaceTabControl();
+    WindowBands Bands() const;
 
     // Applies one toolbar row and the command flags that follow it.
     void ApplyToolbarRow(ToolbarRow row);

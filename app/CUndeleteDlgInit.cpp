@@ -7,6 +7,7 @@
 #include "signature/CSignatureScanner.h"
 #include "signature/dialog/CSignatureDlg.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -30,6 +31,8 @@ bool CUndeleteDlg::OnInitDialog()
     ReadLanguageCheckMarks();
     // The About command lives in the Help menu: Linux desktops give a program no system menu.
     setWindowIcon(mainIcon);
+    // Every other window of the program (About, progress, previews) shows the same icon.
+    QApplication::setWindowIcon(mainIcon);
     ntfsHandle.reset();
     FillDriveTree();
     scanControl.stop = true;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kPanesTop = 84;         // the toolbar band ends here
+constexpr int kPanesTop = 84;         // the top band ends here where its contents fit
 constexpr int kStatusHeight = 18;
 constexpr int kSplitterWidth = 4;     // the strip between the left and right panes
 constexpr int kSplitLeftLimit = 113;
@@ -34,13 +34,14 @@ struct PaneRects {
 };
 
 // Widths and heights below zero (a window smaller than the bands) count as zero.
-PaneRects paneRects(const QSize& client, int split)
+PaneRects paneRects(const QSize& client, int split, const WindowBands& band)
 {
-    const int paneHeight = std::max(0, client.height() - kPanesTop - kStatusHeight);
-    return {QRect(0, kPanesTop, std::max(0, split), paneHeight),
-            QRect(split + kSplitterWidth, kPanesTop, std::max(0, client.width() - split - kSplitterWidth), paneHeight),
-            QRect(0, 0, client.width(), kPanesTop),
-            QRect(0, client.height() - kStatusHeight, client.width(), kStatusHeight)};
+    const int paneHeight = std::max(0, client.height() - band.panesTop - band.statusHeight);
+    return {QRect(0, band.panesTop, std::max(0, split), paneHeight),
+            QRect(split + kSplitterWidth, band.panesTop, std::max(0, client.width() - split - kSplitterWidth),
+                  paneHeight),
+            QRect(0, 0, client.width(), band.tabTop),
+            QRect(0, client.height() - band.statusHeight, client.width(), band.statusHeight)};
 }
 
 void place(QWidget* widget, const QRect& rect)
@@ -53,11 +54,28 @@ void place(QWidget* widget, const QRect& rect)
 
 } // namespace
 
+// The top band holds the toolbar and, below it, the tab bar. The template puts the tab bar over
+// the toolbar's lower part, at its placeholder's height, the panes at y = 84 and an 18-pixel
+// status bar; that suits an 8-point Tahoma, where the buttons' labels end above the tabs. With a
+// larger font the labels would run under the tabs, the tabs over the panes and the counts over
+// the status bar's frames: the tab bar then starts below the buttons, the panes below the tabs,
+// and the status bar is as high as its panes need.
+WindowBands CUndeleteDlg::Bands() const
+{
+    const QRect placeholder = dialogUnitsToPixels(kTabPlaceholder, dialogBaseUnits(font()));
+    const int toolbarNeeds = toolBar != nullptr ? toolBar->sizeHint().height() : 0;
+    const int tabTop = std::max(placeholder.top() + 1, toolbarNeeds);
+    const int tabNeeds = tabBar != nullptr ? tabBar->sizeHint().height() : 0;
+    const int tabBottom = std::max(placeholder.top() + placeholder.height() + 16, tabTop + tabNeeds);
+    const int statusNeeds = statusBar != nullptr ? statusBar->sizeHint().height() : 0;
+    return {tabTop, std::max(kPanesTop, tabBottom), std::max(kStatusHeight, statusNeeds)};
+}
+
 void CUndeleteDlg::OnSize()
 {
     if (client_ == nullptr)
         return;
-    place(statusBar, paneRects(client_->size(), SplitPosition).status);
+    place(statusBar, paneRects(client_->size(), SplitPosition, Bands()).status);
     LayoutPanes();
     // The tab bar follows the window's width, as it does on every repaint.
     PlaceTabControl();
@@ -67,7 +85,7 @@ void CUndeleteDlg::LayoutPanes()
 {
     if (client_ == nullptr)
         return;
-    const PaneRects r = paneRects(client_->size(), SplitPosition);
+    const PaneRects r = paneRects(client_->size(), SplitPosition, Bands());
     place(resultTree, r.left);
     place(driveTree, r.left);
     place(resultList, r.right);
@@ -80,11 +98,10 @@ void CUndeleteDlg::PlaceTabControl()
     if (tabBar == nullptr || client_ == nullptr)
         return;
     const QRect placeholder = dialogUnitsToPixels(kTabPlaceholder, dialogBaseUnits(font()));
-    const int top = placeholder.top() + 1;
-    const int bottom = placeholder.top() + placeholder.height() + 16;
+    const WindowBands band = Bands();
     const int left = 1;
     const int right = std::max(placeholder.left(), client_->width());
-    tabBar->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));
+    tabBar->setGeometry(left, band.tabTop, std::max(0, right - left), band.panesTop - band.tabTop);
     tabBar->raise();
 }
 

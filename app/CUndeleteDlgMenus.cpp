@@ -35,7 +35,6 @@ constexpr std::array<ToolbarButton, ToolbarButtonCount> kToolbarButtons = {{
 
 constexpr int kButtonHeight = 50;
 constexpr int kImageSize = 34;
-constexpr int kBandHeight = 84; // the toolbar's band at the window's top
 
 // One item of a menu resource: a command, a separator (id 0, no text) or a pop-up (id -1).
 struct MenuItem {
@@ -182,8 +181,6 @@ void CUndeleteDlg::CreateToolBar()
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolBar->setIconSize(QSize(kImageSize, kImageSize));
     toolBar->setMovable(false);
-    // The buttons keep to the band's top: the tab bar covers the band's lower part.
-    toolBar->setContentsMargins(0, 0, 0, kBandHeight - kButtonHeight - 2);
     for (int i = 0; i < ToolbarButtonCount; ++i) {
         const ToolbarButton& button = kToolbarButtons[i];
         QAction* action = toolBar->addAction(QIcon(QString::fromLatin1(button.picture)), QString());

@@ -112,8 +112,8 @@ ScanRequest CUndeleteDlg::BeginScan(const QString& progressTitle)
     scanControl.stop = false;
     scanProgress->SetControl(&scanControl);
     const QPoint treeCorner = driveTree->mapToGlobal(QPoint(0, 0));
-    const QRect client = clientArea()->rect();
-    scanProgress->Begin(treeCorner.x(), treeCorner.y(), client.right(), client.bottom(), progressTitle);
+    // The client area's width and height, as the "Save" progress is given them.
+    scanProgress->Begin(treeCorner.x(), treeCorner.y(), clientArea()->width(), clientArea()->height(), progressTitle);
 
     const ScanRequest request = MakeScanRequest();
     scanTotalLabel_ = request.totalLabel;

@@ -34,6 +34,8 @@ QRect dialogUnitsToPixels(const QRect& dialogUnits, DialogBaseUnits base)
             dialogUnitsToPixelsX(dialogUnits.width(), base), dialogUnitsToPixelsY(dialogUnits.height(), base)};
 }
 
+QFont dialogTemplateFont() { return QFont(QStringLiteral("MS Shell Dlg"), 8); }
+
 QRect dialogRect(const QWidget& widget, int x, int y, int width, int height)
 {
     return dialogUnitsToPixels(QRect(x, y, width, height), dialogBaseUnits(widget.font()));

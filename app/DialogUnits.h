@@ -2,9 +2,9 @@
 // come out as they would with the same font: x·baseX/4 and y·baseY/8, each rounded.
 #pragma once
 
+#include <QFont>
 #include <QRect>
 
-class QFont;
 class QWidget;
 
 struct DialogBaseUnits {
@@ -23,6 +23,11 @@ int dialogUnitsToPixelsX(int dialogUnits, DialogBaseUnits base);
 int dialogUnitsToPixelsY(int dialogUnits, DialogBaseUnits base);
 // Converts position and size separately, as a dialog template's control is created.
 QRect dialogUnitsToPixels(const QRect& dialogUnits, DialogBaseUnits base);
+
+// The font the small dialogs' templates name: "MS Shell Dlg" at 8 points, which the font
+// configuration maps to the desktop's sans-serif face. Dialogs opened as windows of their own do
+// not take their parent's font, so each sets it.
+QFont dialogTemplateFont();
 
 // A template rectangle (dialog units) in pixels for the font of `widget`.
 QRect dialogRect(const QWidget& widget, int x, int y, int width, int height);

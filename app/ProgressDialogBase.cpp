@@ -19,6 +19,7 @@ ProgressDialogBase::ProgressDialogBase(int barId, QSize templateSize, QRect barR
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       bar_(new QProgressBar(this)), templateSize_(templateSize), barRect_(barRect)
 {
+    setFont(dialogTemplateFont());
     bar_->setObjectName(QStringLiteral("progressBar"));
     bar_->setProperty("controlId", barId);
     bar_->setRange(0, kBarMaximum);

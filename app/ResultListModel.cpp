@@ -192,6 +192,19 @@ int ResultListModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : ColumnCount;
 }
 
+QString ResultListModel::widestText(int column) const
+{
+    const FileNode* widest = nullptr;
+    for (uint32_t position : rows_) {
+        const FileNode* node = folder_->children[position];
+        if (column == SizeColumn && !node->isFolder && (widest == nullptr || node->size > widest->size))
+            widest = node;
+        else if (column == IdColumn && (widest == nullptr || node->id > widest->id))
+            widest = node;
+    }
+    return widest == nullptr ? QString() : text(widest, column);
+}
+
 QString ResultListModel::text(const FileNode* node, int column) const
 {
     switch (column) {

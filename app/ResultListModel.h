@@ -28,6 +28,10 @@ public:
     // Re-sorts the rows by a column click's order.
     void sortRows(const ListSortState& state);
 
+    // The text of the Size or Id column that needs the most room: the one of the largest value
+    // among the rows (a list font's digits are equally wide). Empty when no row has one.
+    QString widestText(int column) const;
+
     FileNode* nodeAt(int row) const;
     // The row showing `node`, or -1.
     int rowOf(const FileNode* node) const;

@@ -62,6 +62,7 @@ void ResultViews::FillFileList(FileNode* folder)
 {
     list_->horizontalHeader()->setSortIndicatorShown(false);
     list_->resultModel()->setFolder(folder);
+    list_->FitNumberColumns();
     list_->scrollToTop();
 }
 

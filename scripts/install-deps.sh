@@ -4,6 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git python3
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-qpa-plugins libgl-dev libwmf-dev libexpat1-dev libjpeg-dev fonts-urw-base35 fonts-dejavu-core
+  fonts-wqy-microhei  # Hangul, Han and kana for the Korean, Chinese and Japanese texts (1.6 MB)
   libgtest-dev libgmock-dev
   fdisk dosfstools mtools ntfs-3g ntfs-3g-dev sleuthkit
   xvfb xauth

@@ -51,9 +51,8 @@ inline FileNode* nodeNamed(FileNode* root, const QString& name)
     return found;
 }
 
-// A file of tests/fixtures/data, found from the tests folder that Qt's CMake package hands
-// QFINDTESTDATA: under Ninja __FILE__ is relative to the top build folder, so a path relative to
-// this file's folder is looked for in the wrong place.
+// A file of tests/fixtures/data, found from the tests' source folder: a path from this source
+// file's name breaks where ccache (base_dir) compiles it under a relative name.
 #define FIXTURE_DATA(name) fixtureData(QFINDTESTDATA(QStringLiteral("fixtures/data/") + QLatin1String(name)))
 
 inline QByteArray fixtureData(const QString& path)

@@ -20,6 +20,18 @@ private slots:
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Qorvane Recovery"));
     }
 
+    // The corner shows the program's icon, which the main window gives every window at start-up.
+    void iconCornerShowsTheProgramIcon()
+    {
+        RecordingUiServices ui;
+        qputenv("QORVANE_DISK_IMAGES", "/nonexistent/disk.img");
+        CUndeleteDlg main;
+        main.CreateDialogWindow();
+        CAboutDlg dlg(&main);
+        QVERIFY(!dlg.icon->pixmap().isNull());
+        QVERIFY(dlg.rect().contains(dlg.icon->geometry()));
+    }
+
     void linksOpenThroughTheSeam()
     {
         RecordingUiServices ui;

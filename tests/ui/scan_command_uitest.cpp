@@ -67,6 +67,21 @@ private slots:
         QVERIFY(!ScanRunning);
     }
 
+    // The scan's progress is centred on the client area by its width and height, as the "Save"
+    // progress is: with an even excess over 426 x 68, width - 1 would put it a pixel off.
+    void scanProgressIsCentredOnTheClientArea()
+    {
+        CUndeleteDlg& w = *window_;
+        const QSize client = w.clientArea()->size();
+        w.resize(w.size() + QSize((client.width() - 426) % 2, (client.height() - 68) % 2));
+        QTRY_VERIFY((w.clientArea()->width() - 426) % 2 == 0 && (w.clientArea()->height() - 68) % 2 == 0);
+        chooseScanDisk(*window_, 0);
+        const QPoint tree = w.driveTree->mapToGlobal(QPoint(0, 0));
+        QCOMPARE(w.scanProgress->cornerX(), tree.x() + (w.clientArea()->width() - 426) / 2);
+        QCOMPARE(w.scanProgress->cornerY(), tree.y() + (w.clientArea()->height() - 68) / 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+    }
+
     void fastScanOfAnNtfsPartition()
     {
         CUndeleteDlg& w = *window_;

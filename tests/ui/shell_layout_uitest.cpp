@@ -41,18 +41,24 @@ class ShellLayoutTest : public QObject {
 
     QWidget* client() const { return window_->clientArea(); }
 
+    // Where the panes start: y = 84, or lower where the tab bar needs more room with this font.
+    int panesTop() const { return std::max(84, window_->tabBar->geometry().bottom() + 1); }
+    // The status bar: 18 pixels, or as high as its panes need with this font.
+    int statusHeight() const { return std::max(18, window_->statusBar->sizeHint().height()); }
+
     // Checks every pane against the bands for split position `split`.
     void verifyPanes(int split) const
     {
         const int w = client()->width();
         const int h = client()->height();
-        const QRect left(0, 84, split, std::max(0, h - 102));
-        const QRect right(split + 4, 84, std::max(0, w - split - 4), std::max(0, h - 102));
+        const int height = std::max(0, h - panesTop() - statusHeight());
+        const QRect left(0, panesTop(), split, height);
+        const QRect right(split + 4, panesTop(), std::max(0, w - split - 4), height);
         QCOMPARE(window_->driveTree->geometry(), left);
         QCOMPARE(window_->resultTree->geometry(), left);
         QCOMPARE(window_->infoPanel->geometry(), right);
         QCOMPARE(window_->resultList->geometry(), right);
-        QCOMPARE(window_->toolBar->geometry(), QRect(0, 0, w, 84));
+        QCOMPARE(window_->toolBar->geometry(), QRect(0, 0, w, window_->tabBar->y()));
     }
 
 private slots:
@@ -114,15 +120,23 @@ private slots:
     {
         QCOMPARE(window_->SplitPosition, 240);
         verifyPanes(240);
-        QCOMPARE(window_->statusBar->geometry(), QRect(0, client()->height() - 18, client()->width(), 18));
+        QCOMPARE(window_->statusBar->geometry(),
+                 QRect(0, client()->height() - statusHeight(), client()->width(), statusHeight()));
 
-        // The tab bar spans the width, over the toolbar band's lower part.
+        // The tab bar spans the width below the toolbar's buttons: at its placeholder's height
+        // where the buttons end above it, else right below them. It ends where the panes start.
         const DialogBaseUnits base = dialogBaseUnits(window_->font());
         const QRect tab = window_->tabBar->geometry();
         QCOMPARE(tab.left(), 1);
         QCOMPARE(tab.right(), client()->width() - 1);
-        QCOMPARE(tab.top(), dialogUnitsToPixelsY(29, base) + 1);
-        QCOMPARE(tab.top() + tab.height(), dialogUnitsToPixelsY(29, base) + dialogUnitsToPixelsY(13, base) + 16);
+        QCOMPARE(tab.top(), std::max(dialogUnitsToPixelsY(29, base) + 1, window_->toolBar->sizeHint().height()));
+        QCOMPARE(tab.top() + tab.height(), panesTop());
+        QVERIFY(tab.top() + tab.height() >= dialogUnitsToPixelsY(29, base) + dialogUnitsToPixelsY(13, base) + 16);
+        for (QAction* button : window_->toolBar->actions()) {
+            const QWidget* widget = window_->toolBar->widgetForAction(button);
+            if (widget->isVisible())
+                QVERIFY(widget->geometry().bottom() < tab.top());
+        }
     }
 
     void dragLimits_data()
@@ -189,7 +203,7 @@ private slots:
         window_->resize(200, 90);
         QTRY_COMPARE(window_->width(), 200);
         verifyPanes(240);
-        QCOMPARE(window_->driveTree->height(), std::max(0, client()->height() - 102));
+        QCOMPARE(window_->driveTree->height(), std::max(0, client()->height() - panesTop() - statusHeight()));
         QCOMPARE(window_->infoPanel->width(), 0);
     }
 };

@@ -38,6 +38,8 @@ private slots:
     void columnsHaveTheirTitlesAndWidths();
     void fillPutsFoldersFirstInOrdinalOrder();
     void rowsShowSizeTimesAndId();
+    void numberColumnsGrowToTheirLargestValue_data();
+    void numberColumnsGrowToTheirLargestValue();
     void columnClicksSort_data();
     void columnClicksSort();
     void aNewFolderIsSortedFoldersFirstAgain();
@@ -81,6 +83,46 @@ void ViewsListTest::rowsShowSizeTimesAndId()
     QCOMPARE(row(3), (QStringList{"0 KB", "", "2011.11.29 14:05:09", "0"}));        // a
     QCOMPARE(row(4), (QStringList{"1 KB", "2011.11.30 14:05:09", "2011.11.30 14:05:11", "3"}));
     QCOMPARE(row(5), (QStringList{"1 KB", "1601.01.01 00:00:01", "2011.11.30 14:05:09", "12"}));
+}
+
+void ViewsListTest::numberColumnsGrowToTheirLargestValue_data()
+{
+    QTest::addColumn<qulonglong>("sizeBytes");
+    QTest::addColumn<qulonglong>("id");
+    QTest::newRow("small values") << 1000ull << 3ull;
+    QTest::newRow("45,752 KB") << 45752ull * 1024 << 7ull;
+    QTest::newRow("5 GiB, id past 32 bits") << 5368709120ull << 4294967296ull;
+    QTest::newRow("largest 64-bit values") << ~0ull << ~0ull;
+}
+
+// A folder's largest size and id show whole, without narrowing the columns below their 60
+// pixels, and a later folder of small values leaves a widened column as it is.
+void ViewsListTest::numberColumnsGrowToTheirLargestValue()
+{
+    QFETCH(qulonglong, sizeBytes);
+    QFETCH(qulonglong, id);
+    ViewsFixture f;
+    FileNode* root = makeResultRoot();
+    FileNode* big = addNode(root, "big", true);
+    addNode(big, "small.txt", false, 10)->id = 2;
+    FileNode* file = addNode(big, "large.bin", false, sizeBytes);
+    file->id = id;
+    FileNode* small = addNode(root, "small", true);
+    addNode(small, "tiny.txt", false, 1)->id = 1;
+    f.views.ShowResultTree(root);
+    f.views.SelectNode(big);
+
+    const int fileRow = f.listNames().indexOf(QStringLiteral("large.bin"));
+    int widths[2] = {};
+    for (int i = 0; const int c : {ResultListModel::SizeColumn, ResultListModel::IdColumn}) {
+        const QString text = f.list->model()->index(fileRow, c).data().toString();
+        QVERIFY2(f.list->fontMetrics().horizontalAdvance(text) + 6 <= f.list->columnWidth(c), qPrintable(text));
+        QVERIFY(f.list->columnWidth(c) >= 60);
+        widths[i++] = f.list->columnWidth(c);
+    }
+    f.views.SelectNode(small);
+    QCOMPARE(f.list->columnWidth(ResultListModel::SizeColumn), widths[0]);
+    QCOMPARE(f.list->columnWidth(ResultListModel::IdColumn), widths[1]);
 }
 
 void ViewsListTest::columnClicksSort_data()

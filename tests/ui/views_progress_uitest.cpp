@@ -23,6 +23,7 @@ private slots:
     void stepsWithoutAWindowDoNothing();
     void workerStepsArriveAsQueuedCalls();
     void recoveryDialogHasNoCancelAndStaysRunning();
+    void bothDialogsUseTheTemplateFont();
 };
 
 void ViewsProgressTest::cornerRule_data()
@@ -158,6 +159,21 @@ void ViewsProgressTest::recoveryDialogHasNoCancelAndStaysRunning()
     QVERIFY(save.IsRunning());
     save.StepIt();
     QCOMPARE(save.bar()->value(), 4);
+}
+
+// The templates' 8 points, whatever the desktop's font: their pixel sizes were made for it.
+void ViewsProgressTest::bothDialogsUseTheTemplateFont()
+{
+    const QFont desktop = QApplication::font();
+    QApplication::setFont(QFont(desktop.family(), 14));
+    CProgressDialog scan;
+    CSaveDataDlg save;
+    QApplication::setFont(desktop);
+    for (ProgressDialogBase* dialog : std::initializer_list<ProgressDialogBase*>{&scan, &save}) {
+        dialog->Begin(0, 0, 0, 0, QStringLiteral("Save"));
+        QCOMPARE(dialog->font().pointSize(), 8);
+        QCOMPARE(dialog->bar()->font().pointSize(), 8);
+    }
 }
 
 QTEST_MAIN(ViewsProgressTest)
