@@ -180,6 +180,13 @@ void CUndeleteDlg::StopScanWorker()
 void CUndeleteDlg::OnDestroy()
 {
     StopScanWorker();
+    // A recovery whose walk has not begun never begins; a running walk stops after the file it
+    // is copying, and its end sequence is dropped.
+    if (saveProgress != nullptr)
+        saveProgress->DropPendingStart();
+    if (recoveryRunner != nullptr)
+        recoveryRunner->abandonAndJoin();
+    recovering_ = false;
     ntfsHandle.reset();
 }
 

@@ -5,6 +5,7 @@
 #include "app/CommandIds.h"
 #include "disk/DriveEnumerator.h"
 #include "disk/PartitionRecord.h"
+#include "disk/RecoverySource.h"
 #include "disk/RecoveryWalk.h"
 #include "disk/ScanControl.h"
 #include "platform/Device.h"
@@ -128,7 +129,7 @@ public:
     // Takes a scan's found-file tree (may be null), frees the previous one and shows the new one.
     // Runs on the main thread only.
     void ShowResultTree(FileNode* root);
-    // The found-file tree shown, null before the first scan.
+    // The found-file tree shown; null before the first scan ends and while a scan runs.
     FileNode* resultRoot() const;
     // Shows what a find run found or marked, and its messages.
     void ApplyFindOutcome(const FindOutcome& outcome);
@@ -171,11 +172,11 @@ public:
     void OnClose();
     void OnDestroy();
 
-    // Recovery (CUndeleteDlgRecover.cpp). The walk copies the marked files of `folder` with the
-    // reader the last scan left; BrowseForFolder writes the chosen folder into `path` and returns
-    // false when the browser was cancelled.
-    RecoveryStats RecoverCheckedNodes(FileNode* folder);
+    // Recovery (CUndeleteDlgRecover.cpp). BrowseForFolder writes the chosen folder into `path`
+    // and returns false when the browser was cancelled.
     bool BrowseForFolder(QString& path, const QString& initialFolder);
+    // True from a recovery's start until its end sequence has run.
+    bool RecoveryRunning() const { return recovering_; }
     // True when `folder` lies on the file system of the partition the last scan read.
     bool IsOnScannedDrive(const QString& folder) const;
 
@@ -199,6 +200,7 @@ public:
     std::thread scanThread;                  // the last scan worker; joined before the dialog goes
     ScanControl scanControl;                 // shared with the worker; its `stop` is the stop flag
     ScanRunner* scanRunner = nullptr;        // runs the fast and full scans; made by the first one
+    ScanRunner* recoveryRunner = nullptr;    // runs Recover's copy walk; made by the first recovery
     QTreeWidget* driveTree = nullptr;
     QTextEdit* infoPanel = nullptr;
     CImageDlg* imagePreview = nullptr;       // the picture preview, made anew by each picture shown
@@ -236,6 +238,9 @@ protected:
     virtual bool RunFindDialog(FindMarkSettings& settings);
     // Shows a context menu at a screen position and returns the chosen action, null for none.
     virtual QAction* TrackPopupMenu(QMenu* menu, const QPoint& globalPos);
+    // The copy-out of the last scan's files below `destination` (whose path is `folder`), with
+    // the walk's rules; none when the scan's reader is gone.
+    virtual std::optional<RecoveryPlan> PlanCopies(platform::DestinationFolder& destination, const QString& folder);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -286,13 +291,17 @@ private:
     FileNode* FileNodeOfListRow(int row) const;
     void SelectResultFolder(FileNode* folder);
 
-    // The recovery's progress dialog and the marks it clears at its end.
+    // The recovery: its walk started on the recovery runner once the "Save" window is painted,
+    // its progress dialog, and its end sequence, which clears the marks.
+    void StartRecovery();
+    ScanRunner& EnsureRecoveryRunner();
+    void OnRecoveryEnd(const RecoveryStats& stats);
     void BeginSaveProgress();
-    bool StepSaveProgress();
     void EndSaveProgress();
     void ClearAllMarks();
 
     bool created_ = false;
+    bool recovering_ = false;
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     std::array<QAction*, ToolbarButtonCount> toolbarActions_{};

@@ -39,6 +39,9 @@ void CUndeleteDlg::RouteMenuCommand(int id)
 
 void CUndeleteDlg::DispatchCommand(int id)
 {
+    // A recovery takes the whole window, as a modal dialog would, until its end sequence has run.
+    if (recovering_)
+        return;
     // These walk the found-file tree or read the scanned device, which the running scan is about
     // to replace: they wait for its end, whatever the flags say.
     const bool needsResult =

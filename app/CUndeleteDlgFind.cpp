@@ -6,24 +6,38 @@
 #include "app/FindMarkDlg.h"
 #include "app/FindMarkEngine.h"
 #include "app/ResultViews.h"
+#include "disk/PartitionRecord.h"
+#include "disk/ScanRequest.h"
+
+namespace {
+
+// The engine set for the tree shown: a FAT scan's times are local wall-clock times.
+FindMarkEngine& engineFor(CUndeleteDlg& dlg)
+{
+    const bool fatTimes = dlg.scanMode != scan_mode::Raw && isFatCode(dlg.scanPartition.fsCode);
+    dlg.findEngine->SetNodeTimes(fatTimes ? NodeTimes::LocalWallClock : NodeTimes::UtcInstants);
+    return *dlg.findEngine;
+}
+
+} // namespace
 
 void CUndeleteDlg::OnFind()
 {
     if (!RunFindDialog(*findSettings))
         return;
-    ApplyFindOutcome(findEngine->Find(*findSettings, resultRoot(), resultTree->SelectedNode()));
+    ApplyFindOutcome(engineFor(*this).Find(*findSettings, resultRoot(), resultTree->SelectedNode()));
 }
 
 bool CUndeleteDlg::RunFindDialog(FindMarkSettings& settings) { return EditFindSettings(this, settings); }
 
 void CUndeleteDlg::OnFindPrevious()
 {
-    ApplyFindOutcome(findEngine->FindPrevious(*findSettings, resultRoot(), resultTree->SelectedNode()));
+    ApplyFindOutcome(engineFor(*this).FindPrevious(*findSettings, resultRoot(), resultTree->SelectedNode()));
 }
 
 void CUndeleteDlg::OnFindNext()
 {
-    ApplyFindOutcome(findEngine->FindNext(*findSettings, resultRoot(), resultTree->SelectedNode()));
+    ApplyFindOutcome(engineFor(*this).FindNext(*findSettings, resultRoot(), resultTree->SelectedNode()));
 }
 
 void CUndeleteDlg::ApplyFindOutcome(const FindOutcome& outcome)

@@ -1,8 +1,10 @@
 // The About and Help commands of the main dialog.
 #include "app/CAboutDlg.h"
 #include "app/CUndeleteDlg.h"
+#include "app/FindProfile.h"
 #include "app/UiServices.h"
 
+#include <QDir>
 #include <QUrl>
 
 void CUndeleteDlg::OnAbout()
@@ -12,7 +14,14 @@ void CUndeleteDlg::OnAbout()
 }
 
 // The help page opens in the desktop's browser; there is no separate help viewer on Linux.
+// Without one, the user is told where the page is.
 void CUndeleteDlg::OnShowHelp()
 {
-    uiServices().openUrl(QUrl::fromLocalFile(HelpFilePath()));
+    const QString page = HelpFilePath();
+    if (!uiServices().openUrl(QUrl::fromLocalFile(page)))
+        uiServices().messageBox(this,
+                                QStringLiteral("No web browser could be started to show the help page. "
+                                               "It is here:\n%1")
+                                    .arg(QDir::toNativeSeparators(page)),
+                                ApplicationBaseName(), UiServices::Ok, UiServices::Information);
 }

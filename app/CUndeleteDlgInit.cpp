@@ -13,6 +13,8 @@
 #include <QStatusBar>
 #include <QTabBar>
 
+#include <optional>
+
 namespace {
 
 constexpr int kStatusCountWidth = 170;
@@ -63,14 +65,13 @@ void CUndeleteDlg::SetUpTabs()
     });
 }
 
+// The value is read the way Translate reads it (up to a NUL, whole and case-sensitive), so the
+// check mark always sits on the language the texts come in when one is stored.
 void CUndeleteDlg::ReadLanguageCheckMarks()
 {
-    const QVariant stored = storedLanguageValue();
-    if (!stored.isValid())
-        return;
-    const QString name = stored.toString();
-    for (int i = 0; i < LanguageCount; ++i) // whole and case-sensitive
-        languageChecked[i] = name == storedLanguageName(static_cast<InterfaceLanguage>(i));
+    languageChecked.fill(false);
+    if (const std::optional<InterfaceLanguage> stored = languageForStoredValue(storedLanguageValue()))
+        languageChecked[static_cast<int>(*stored)] = true;
 }
 
 void CUndeleteDlg::CreateStatusBar()

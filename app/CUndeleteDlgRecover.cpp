@@ -1,11 +1,13 @@
 // The Recover command: checks that something is marked, asks for the destination folder, warns
-// when it lies on the scanned partition, copies the marked files with the "Save" progress shown,
-// clears the marks and opens the destination.
+// when it lies on the scanned partition, copies the marked files on a worker with the "Save"
+// progress shown, then clears the marks and opens the destination (or says where it is).
 #include "app/CUndeleteDlg.h"
 
 #include "app/CSaveDataDlg.h"
+#include "app/FindProfile.h"
 #include "app/RawRecovery.h"
 #include "app/ResultViews.h"
+#include "app/ScanRunner.h"
 #include "app/UiServices.h"
 #include "disk/CNTFSDrive.h"
 #include "disk/FileMarks.h"
@@ -16,11 +18,11 @@
 #include "platform/DestinationFolder.h"
 #include "platform/MountTable.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QProgressBar>
 #include <QTreeWidget>
 #include <QUrl>
+
+#include <memory>
 
 QString DestinationFolder;
 
@@ -46,12 +48,45 @@ QString failureSummary(const RecoveryStats& stats)
     return text;
 }
 
+// On the worker: the core walk, with the bytes copied so far and the progress steps posted to the
+// "Save" window. Closing the main window stops the walk after the file being copied.
+RecoveryStats runRecoveryWalk(const FileNode& root, const RecoveryPlan& plan, const ScanControl& control)
+{
+    uint64_t files = 0;
+    uint64_t bytes = 0;
+    const FileCopier counted = [&](const FileNode& file) {
+        if (control.abandoned())
+            return CopyOutResult::failure(QStringLiteral("The recovery was stopped."), {});
+        CopyOutResult result = plan.copy(file);
+        ++files;
+        bytes += result.ok ? result.bytesWritten : 0;
+        control.counts(files, bytes);
+        return result;
+    };
+    const RecoveryStep step = [&control] {
+        control.step();
+        return !control.abandoned();
+    };
+    return ::RecoverCheckedNodes(root, counted, plan.rules, step);
+}
+
+// Nothing can read these files back (the scan's reader is gone): say so rather than report an
+// empty recovery as a success.
+RecoveryStats unreadableRecovery(FileNode& root)
+{
+    RecoveryStats none;
+    ForEachDescendant(&root, [&](FileNode* node) { none.skipped += (!node->isFolder && node->marked == 1) ? 1 : 0; });
+    if (none.skipped > 0)
+        none.firstFailure = CopyOutResult::failure(QStringLiteral("The scanned drive cannot be read any more."), {});
+    return none;
+}
+
 } // namespace
 
 void CUndeleteDlg::OnRecover()
 {
     // The walk reads the found-file tree and the scan's device, both replaced at a scan's end.
-    if (ScanRunning)
+    if (ScanRunning || recovering_)
         return;
     if (resultRoot() == nullptr || !IsAnyNodeChecked(*resultRoot())) {
         uiServices().messageBox(this, QStringLiteral("Select the files to recover"), QStringLiteral("Alert"));
@@ -71,12 +106,58 @@ void CUndeleteDlg::OnRecover()
         if (answer == UiServices::AnswerCancel)
             return;
     }
+    StartRecovery();
+}
 
+std::optional<RecoveryPlan> CUndeleteDlg::PlanCopies(platform::DestinationFolder& destination,
+                                                     const QString& folder)
+{
+    if (scanMode == scan_mode::Raw)
+        return RecoveryPlan{RawHitCopier(folder, SignatureScanner()), kRawRecoveryRules};
+    return PlanRecovery(RecoverySource{scanMode, scanPartition.fsCode, ntfsDrive, fatVolume}, destination);
+}
+
+// The copy walk runs on a worker once the "Save" window is on the screen; the modal window keeps
+// every other input away until the end sequence has run on the main thread.
+void CUndeleteDlg::StartRecovery()
+{
+    const QString folder = QDir(DestinationFolder).absolutePath();
+    auto destination = std::make_shared<platform::DestinationFolder>(folder.toStdString());
+    std::optional<RecoveryPlan> plan = PlanCopies(*destination, folder);
+    FileNode* root = resultRoot();
+    recovering_ = true;
     BeginSaveProgress();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    lastRecovery = RecoverCheckedNodes(resultRoot());
-    QApplication::restoreOverrideCursor();
+    ScanRunner::Job job = [this, root, destination, plan = std::move(plan)](const ScanControl& control) {
+        auto stats = std::make_shared<RecoveryStats>(plan ? runRecoveryWalk(*root, *plan, control)
+                                                          : unreadableRecovery(*root));
+        return ScanRunner::EndSequence([this, stats] { OnRecoveryEnd(*stats); });
+    };
+    saveProgress->RunWhenPainted([this, job = std::move(job)] { EnsureRecoveryRunner().start(job); });
+}
 
+ScanRunner& CUndeleteDlg::EnsureRecoveryRunner()
+{
+    if (recoveryRunner != nullptr)
+        return *recoveryRunner;
+    recoveryRunner = new ScanRunner(nullptr, this);
+    connect(recoveryRunner, &ScanRunner::progressStepped, this, [this](int steps) {
+        for (int i = 0; i < steps; ++i)
+            saveProgress->StepIt();
+    });
+    connect(recoveryRunner, &ScanRunner::countsChanged, this,
+            [this](quint64, quint64 bytes) { saveProgress->ShowCopiedBytes(bytes); });
+    // A walk that could not finish (it threw) brings no end sequence: the window still leaves
+    // the recovery, with nothing counted.
+    connect(recoveryRunner, &ScanRunner::finished, this, [this] {
+        if (recovering_)
+            OnRecoveryEnd({});
+    });
+    return *recoveryRunner;
+}
+
+void CUndeleteDlg::OnRecoveryEnd(const RecoveryStats& stats)
+{
+    lastRecovery = stats;
     ClearAllMarks();
     EndSaveProgress();
     if (lastRecovery.notRecovered() > 0) {
@@ -85,30 +166,13 @@ void CUndeleteDlg::OnRecover()
                                     : QStringLiteral("Recover");
         uiServices().messageBox(this, failureSummary(lastRecovery), caption, UiServices::Ok, UiServices::Critical);
     }
-    uiServices().openUrl(QUrl::fromLocalFile(DestinationFolder));
-}
-
-RecoveryStats CUndeleteDlg::RecoverCheckedNodes(FileNode* folder)
-{
-    if (folder == nullptr)
-        return {};
-    const auto step = [this] { return StepSaveProgress(); };
-    if (scanMode == scan_mode::Raw)
-        return ::RecoverCheckedNodes(*folder, RawHitCopier(QDir(DestinationFolder).absolutePath(), SignatureScanner()),
-                                     kRawRecoveryRules, step);
-    platform::DestinationFolder destination(QDir(DestinationFolder).absolutePath().toStdString());
-    const RecoverySource source{scanMode, scanPartition.fsCode, ntfsDrive, fatVolume};
-    const auto plan = PlanRecovery(source, destination);
-    if (!plan) {
-        // Nothing can read these files back (the scan's reader is gone): say so rather than
-        // report an empty recovery as a success.
-        RecoveryStats none;
-        ForEachDescendant(folder, [&](FileNode* node) { none.skipped += (!node->isFolder && node->marked == 1) ? 1 : 0; });
-        if (none.skipped > 0)
-            none.firstFailure = CopyOutResult::failure(QStringLiteral("The scanned drive cannot be read any more."), {});
-        return none;
-    }
-    return ::RecoverCheckedNodes(*folder, plan->copy, plan->rules, step);
+    if (!uiServices().openUrl(QUrl::fromLocalFile(DestinationFolder)))
+        uiServices().messageBox(this,
+                                QStringLiteral("The recovered files are in:\n%1\n\nNo file manager could be started to "
+                                               "show this folder.")
+                                    .arg(QDir::toNativeSeparators(QDir(DestinationFolder).absolutePath())),
+                                ApplicationBaseName(), UiServices::Ok, UiServices::Information);
+    recovering_ = false; // the very last step: no command runs during the end's message boxes
 }
 
 bool CUndeleteDlg::BrowseForFolder(QString& path, const QString& initialFolder)
@@ -154,14 +218,6 @@ void CUndeleteDlg::BeginSaveProgress()
 {
     const QPoint corner = driveTree->mapToGlobal(QPoint(0, 0));
     saveProgress->Begin(corner.x(), corner.y(), client_->width(), client_->height(), QStringLiteral("Save"));
-}
-
-bool CUndeleteDlg::StepSaveProgress()
-{
-    saveProgress->StepIt();
-    // No events run during the walk; the bar is painted at once so it moves all the same.
-    saveProgress->bar()->repaint();
-    return saveProgress->IsRunning();
 }
 
 void CUndeleteDlg::EndSaveProgress() { saveProgress->hide(); }

@@ -46,6 +46,8 @@ void CUndeleteDlg::OnScanDisk()
     int mode = scanMode;
     if (RunScanWizard(mode) == QDialog::Rejected)
         return;
+    // The result views are shown here, when the scan starts; from then on only the tabs decide
+    // what is visible, so a scan that ends while "Disks" is shown leaves them hidden.
     ApplyToolbarRow(ToolbarRow::ScanStart);
     LayoutPanes();
     driveTree->hide();
@@ -153,10 +155,6 @@ void CUndeleteDlg::OnFileScanEnd(ScanOutcome& outcome)
         ntfsHandle = outcome.ntfsDrive ? outcome.device : nullptr;
     } else if (outcome.reader == ScanReader::Fat) {
         fatVolume = outcome.fatVolume;
-    }
-    if (outcome.showResultViews) {
-        resultTree->show();
-        resultList->show();
     }
     ShowResultTree(outcome.root.release());
     ShowScanCounts(outcome.recordsSeen, outcome.filesListed);

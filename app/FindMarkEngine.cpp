@@ -40,24 +40,14 @@ FindOutcome FindMarkEngine::FindNext(const FindMarkSettings& criteria, FileNode*
     return Continue(criteria, root, selected, Forwards);
 }
 
+// No wrap: past the last match a run finds nothing, and while the resume node lies outside what
+// the run covers (a later folder is selected) every node is passed over, until Find starts afresh
+// or an earlier folder is selected.
 FindOutcome FindMarkEngine::Continue(const FindMarkSettings& criteria, FileNode* root, FileNode* selected,
                                      int direction)
 {
     findDirection = direction;
-    const FileNode* resumeAtStart = findResumeNode;
-    FileNode* start = criteria.scope == FindMarkSettings::EntireDisk ? root : selected;
-    FindOutcome outcome = RunFrom(criteria, start);
-    if (outcome.matchCount == 0 && criteria.mode == FindMarkSettings::FindFirst && start != nullptr) {
-        // Past the last match: start once more from the beginning of what the scope covers,
-        // so that repeating Next cycles through the matches instead of failing for ever.
-        FileNode* wrapStart = start;
-        if (criteria.scope == FindMarkSettings::FromCurrentFolder)
-            wrapStart = GoesBackwards(criteria) ? LastFolderItem(root) : root;
-        if (wrapStart != nullptr && (resumeAtStart != nullptr || wrapStart != start)) {
-            findResumeNode = nullptr;
-            outcome = RunFrom(criteria, wrapStart);
-        }
-    }
+    FindOutcome outcome = RunFind(criteria, root, selected);
     if (outcome.matchCount == 0)
         outcome.messages.push_back({QStringLiteral("No items found"), FindMessageCaption(), UiServices::Ok,
                                     UiServices::Warning});
@@ -157,7 +147,7 @@ void FindMarkEngine::ProcessFindNode(Run& run, FileNode* node)
             findResumeNode = nullptr;
         return;
     }
-    if (!run.nameTest.Matches(*node) || !MatchSizeIdDate(run.criteria, *node, run.now))
+    if (!run.nameTest.Matches(*node) || !MatchSizeIdDate(run.criteria, *node, run.now, nodeTimes_))
         return;
     Act(run, node);
     ++findMatchCount;

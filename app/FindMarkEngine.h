@@ -14,6 +14,7 @@
 #pragma once
 
 #include "app/FindMarkSettings.h"
+#include "app/FindRangeTest.h"
 #include "app/UiServices.h"
 
 #include <cstdint>
@@ -53,9 +54,8 @@ public:
 
     // The Find command after its dialog was confirmed: starts afresh in the criteria's direction.
     FindOutcome Find(const FindMarkSettings& criteria, FileNode* root, FileNode* selected);
-    // Previous and Next: go on from the last match, backwards or forwards. A find-first run that
-    // finds nothing past the last match wraps once: it starts again from the beginning of what
-    // it covers (the end, going backwards).
+    // Previous and Next: go on from the last match, backwards or forwards, with the last
+    // confirmed criteria. They do not wrap around: past the last match they find nothing.
     FindOutcome FindPrevious(const FindMarkSettings& criteria, FileNode* root, FileNode* selected);
     FindOutcome FindNext(const FindMarkSettings& criteria, FileNode* root, FileNode* selected);
     // Forgets the resume node; call whenever the result tree is replaced or freed.
@@ -70,6 +70,8 @@ public:
     int MatchCount() const { return findMatchCount; }
     // Tests replace the clock that the date tests read.
     void SetClock(std::function<TimeValue()> clock) { clock_ = std::move(clock); }
+    // How the date tests read the times of the tree searched: local wall-clock for a FAT scan.
+    void SetNodeTimes(NodeTimes times) { nodeTimes_ = times; }
 
 private:
     struct Run;
@@ -87,6 +89,7 @@ private:
     // Only ever compared with nodes of the walk, never followed, so a stale one does no harm.
     FileNode* findResumeNode = nullptr;
     std::function<TimeValue()> clock_;
+    NodeTimes nodeTimes_ = NodeTimes::UtcInstants;
 };
 
 // The caption of the find messages: the program's name.

@@ -27,6 +27,14 @@ bool passesId(const FindMarkSettings& c, const FileNode& node)
     return !c.fileIdEnabled || std::cmp_equal(node.id, c.fileId);
 }
 
+// The FILETIME's seconds since 1970 as if it were a UTC instant; 0 for a zero FILETIME.
+TimeValue instantOf(FileTime fileTime)
+{
+    if (fileTime == 0)
+        return 0;
+    return static_cast<int64_t>(fileTime / kFileTimeTicksPerSecond) - kSecondsFrom1601To1970;
+}
+
 FileTime nodeTime(const FindMarkSettings& c, const FileNode& node)
 {
     switch (c.dateKind) {
@@ -44,20 +52,20 @@ TimeValue startOfMonthsAgo(TimeValue now, int months)
     return first.startOfDay().toSecsSinceEpoch();
 }
 
-bool passesDate(const FindMarkSettings& c, const FileNode& node, TimeValue now)
+bool passesDate(const FindMarkSettings& c, const FileNode& node, TimeValue now, NodeTimes times)
 {
     if (!c.dateEnabled)
         return true;
-    const TimeValue when = FileTimeToTimeValue(nodeTime(c, node));
+    const TimeValue when = FileTimeToTimeValue(nodeTime(c, node), times);
     switch (c.dateRange) {
     case FindMarkSettings::LastDays:
         return now - static_cast<int64_t>(c.days) * kSecondsPerDay <= when && when <= now;
     case FindMarkSettings::LastMonths:
         return startOfMonthsAgo(now, c.months) <= when && when <= now;
     default: {
-        // Whole days as the result list shows them: the node's date in UTC against the dates
-        // picked, so "today to today" takes all of today.
-        const QDate day = QDateTime::fromSecsSinceEpoch(when, QTimeZone::utc()).date();
+        // Whole days as the result list shows them: the date of the node's calendar fields
+        // against the dates picked, so "today to today" takes all of today.
+        const QDate day = QDateTime::fromSecsSinceEpoch(instantOf(nodeTime(c, node)), QTimeZone::utc()).date();
         const QDate from = QDateTime::fromSecsSinceEpoch(c.dateFrom).date();
         const QDate to = QDateTime::fromSecsSinceEpoch(c.dateTo).date();
         return from <= day && day <= to;
@@ -67,14 +75,16 @@ bool passesDate(const FindMarkSettings& c, const FileNode& node, TimeValue now)
 
 } // namespace
 
-TimeValue FileTimeToTimeValue(FileTime fileTime)
+TimeValue FileTimeToTimeValue(FileTime fileTime, NodeTimes times)
 {
-    if (fileTime == 0)
-        return 0;
-    return static_cast<int64_t>(fileTime / kFileTimeTicksPerSecond) - kSecondsFrom1601To1970;
+    const TimeValue instant = instantOf(fileTime);
+    if (fileTime == 0 || times == NodeTimes::UtcInstants)
+        return instant;
+    const QDateTime fields = QDateTime::fromSecsSinceEpoch(instant, QTimeZone::utc());
+    return QDateTime(fields.date(), fields.time(), Qt::LocalTime).toSecsSinceEpoch();
 }
 
-bool MatchSizeIdDate(const FindMarkSettings& criteria, const FileNode& node, TimeValue now)
+bool MatchSizeIdDate(const FindMarkSettings& criteria, const FileNode& node, TimeValue now, NodeTimes times)
 {
-    return passesSize(criteria, node) && passesId(criteria, node) && passesDate(criteria, node, now);
+    return passesSize(criteria, node) && passesId(criteria, node) && passesDate(criteria, node, now, times);
 }

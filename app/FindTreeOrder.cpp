@@ -60,6 +60,19 @@ FileNode* previousFolderSibling(const FileNode* node)
     return nullptr;
 }
 
+// The last item of the tree under (and including) `root`.
+FileNode* lastFolderItem(FileNode* root)
+{
+    FileNode* node = root;
+    while (node != nullptr) {
+        FileNode* last = lastFolderChild(node);
+        if (last == nullptr)
+            return node;
+        node = last;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 FileNode* NextFolderItem(FileNode* folder)
@@ -80,18 +93,6 @@ FileNode* PreviousFolderItem(FileNode* folder)
     if (folder == nullptr || folder->parent == nullptr)
         return nullptr;
     if (FileNode* sibling = previousFolderSibling(folder))
-        return LastFolderItem(sibling);
+        return lastFolderItem(sibling);
     return folder->parent;
-}
-
-FileNode* LastFolderItem(FileNode* root)
-{
-    FileNode* node = root;
-    while (node != nullptr) {
-        FileNode* last = lastFolderChild(node);
-        if (last == nullptr)
-            return node;
-        node = last;
-    }
-    return nullptr;
 }

@@ -10,5 +10,3 @@ FileNode* NextFolderItem(FileNode* folder);
 // The previous item: the previous folder sibling's deepest last subfolder; else the parent;
 // null before the root.
 FileNode* PreviousFolderItem(FileNode* folder);
-// The last item of the tree under (and including) `root`.
-FileNode* LastFolderItem(FileNode* root);

@@ -36,6 +36,7 @@ void ResultViews::ClearViews()
 {
     list_->resultModel()->setFolder(nullptr);
     tree_->DeleteAllItems();
+    shown_ = false;
 }
 
 void ResultViews::ShowResultTree(FileNode* root)
@@ -45,6 +46,7 @@ void ResultViews::ShowResultTree(FileNode* root)
     Q_ASSERT(QThread::currentThread() == thread());
     ClearViews();
     root_.reset(root);
+    shown_ = true;
     if (root == nullptr)
         return;
     FinishTree(root);

@@ -2,9 +2,9 @@
 // two views as its members `resultTree` and `resultList` and one ResultViews over them, and
 // forwards to it:
 //
-//   scan start        ClearViews()            both views empty; the last tree stays owned
+//   scan start        ClearViews()            both views empty; the last tree stays owned, unshown
 //   scan end          ShowResultTree(root)    takes the new tree, frees the previous one
-//   Recover walks     Root()                  the tree shown (the dialog's resultRoot)
+//   Recover, Find     Root()                  the tree shown (the dialog's resultRoot)
 //   Preview           SelectedListNodes()     the selected rows' entries, in row order
 //   after a recovery  ClearAllMarks()
 //   find: mark        node->marked = v; ApplyNodeCheck(node) (or SetFileMarked), then
@@ -43,7 +43,9 @@ public:
     void ShowResultTree(FileNode* root);
     // Empties both views without freeing the tree.
     void ClearViews();
-    FileNode* Root() const { return root_.get(); }
+    // The tree shown; null before the first one and while the views are empty (a scan runs), so
+    // nothing walks a tree the user no longer sees.
+    FileNode* Root() const { return shown_ ? root_.get() : nullptr; }
 
     // Shows the entries of `folder` in the list, folders first by name.
     void FillFileList(FileNode* folder);
@@ -75,5 +77,6 @@ private:
     QPointer<CDirectoryTree> tree_;
     QPointer<CListCtrlEx> list_;
     std::unique_ptr<FileNode> root_;
+    bool shown_ = false;
     ListSortState sortState_;
 };

@@ -1,8 +1,9 @@
-// Runs one scan job at a time on a worker thread and brings its results back to the main thread.
-// It owns the control object the job polls, turns the job's progress steps and counts into queued
-// calls (coalesced, never blocking the worker), and runs the job's end sequence on the main thread.
-// isRunning() is the program's "scan running" flag: set when a job starts, cleared only after the
-// end sequence has run, so a Scan Disk chosen during the end sequence still finds a scan running.
+// Runs one job at a time on a worker thread and brings its results back to the main thread: the
+// fast, full and RAW scans on one runner, a recovery's copy walk on another. It owns the control
+// object the job polls, turns the job's progress steps and counts into queued calls (coalesced,
+// never blocking the worker), and runs the job's end sequence on the main thread.
+// isRunning() is set when a job starts and cleared only after the end sequence has run, so a
+// Scan Disk chosen during a scan's end sequence still finds a scan running.
 #pragma once
 
 #include "disk/ScanControl.h"

@@ -55,7 +55,6 @@ ScanOutcome RunFileScan(const ScanRequest& request, const ScanControl& control)
         return finish();
     const PartitionRecord& record = *request.partition;
     const bool fat = isFatCode(record.fsCode);
-    outcome.showResultViews = fat || record.fsCode == fs_code::Ntfs;
     outcome.reader = fat ? ScanReader::Fat : ScanReader::Ntfs;
 
     auto device = openScanDevice(record);

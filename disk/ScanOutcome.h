@@ -32,7 +32,6 @@ struct ScanOutcome {
     uint64_t recordsSeen = 0;        // NTFS records examined, or FAT directory slots
     uint64_t filesListed = 0;        // file nodes added
     std::vector<ScanMessageBox> messages;
-    bool showResultViews = false;    // the entry is FAT or NTFS: the result tree and list are shown
     bool stoppedEarly = false;       // a stop, Cancel, failed read or shutdown ended the sweep
 
     // The reader state left for Preview and Recover. `reader` says which one this scan replaced;

@@ -1,11 +1,12 @@
 // The find and mark engine over small trees: the order of matches for every scope and
-// direction, Previous and Next with the resume node, wrapping, marking and the messages.
+// direction, Previous and Next with the resume node (no wrap), marking and the messages.
 #include "app/FindMarkEngine.h"
 #include "tests/app/FindTestTree.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using find_test::At;
 using find_test::BuildTree;
@@ -48,25 +49,27 @@ struct OrderCase {
 TEST(FindEngine, FindsMatchesInTreeOrderForEveryScopeAndDirection)
 {
     const OrderCase cases[] = {
+        // Past the last match Next finds nothing; that run passed the resume node, so the
+        // following Next starts again at the selected folder.
         {"default criteria: root files first, then folder after folder", [](FindMarkSettings&) {}, "",
-         "FNNNNNN", {"r1.txt", "r2.txt", "a1.txt", "a2.doc", "aa1.txt", "b1.txt", "r1.txt"}},
-        {"previous goes back, and before the first match wraps to the end", [](FindMarkSettings&) {}, "",
-         "FNPP", {"r1.txt", "r2.txt", "r1.txt", "b1.txt"}},
+         "FNNNNNNN", {"r1.txt", "r2.txt", "a1.txt", "a2.doc", "aa1.txt", "b1.txt", "-", "b1.txt"}},
+        {"previous goes back, and before the first match finds nothing", [](FindMarkSettings&) {}, "",
+         "FNPPP", {"r1.txt", "r2.txt", "r1.txt", "-", "r2.txt"}},
         {"entire disk ignores the selection and walks depth-first",
-         [](FindMarkSettings& c) { c.scope = FindMarkSettings::EntireDisk; }, "B", "FNNNNNN",
-         {"r1.txt", "a1.txt", "a2.doc", "aa1.txt", "b1.txt", "r2.txt", "r1.txt"}},
+         [](FindMarkSettings& c) { c.scope = FindMarkSettings::EntireDisk; }, "B", "FNNNNNNN",
+         {"r1.txt", "a1.txt", "a2.doc", "aa1.txt", "b1.txt", "r2.txt", "-", "r1.txt"}},
         {"folder and subfolders",
          [](FindMarkSettings& c) { c.scope = FindMarkSettings::CurrentFolderAndSubfolders; }, "A", "FNNN",
-         {"a1.txt", "a2.doc", "aa1.txt", "aa1.txt"}},  // the selection moved to AA with its match
+         {"a1.txt", "a2.doc", "aa1.txt", "-"}},  // the selection moved to AA with its match
         {"current folder only", [](FindMarkSettings& c) { c.scope = FindMarkSettings::CurrentFolder; }, "A",
-         "FNN", {"a1.txt", "a2.doc", "a1.txt"}},
+         "FNNN", {"a1.txt", "a2.doc", "-", "a1.txt"}},
         {"folders only, depth-first",
          [](FindMarkSettings& c) {
              c.scope = FindMarkSettings::EntireDisk;
              c.lookAtFiles = 0;
              c.lookAtFolders = 1;
          },
-         "", "FNNNN", {"Deleted files", "A", "AA", "B", "Deleted files"}},
+         "", "FNNNN", {"Deleted files", "A", "AA", "B", "-"}},
         {"up: the folder's own files last first, then earlier folders",
          [](FindMarkSettings& c) { c.direction = FindMarkSettings::Up; }, "A/AA", "FPP",
          {"aa1.txt", "a2.doc", "a1.txt"}},
@@ -107,17 +110,38 @@ TEST(FindEngine, FirstFileOfALaterFolderWhenTheRootHasNone)
     EXPECT_EQ(player.selected, At(tree.get(), "A"));
 }
 
-TEST(FindEngine, NextFromAFolderAfterTheLastMatchWrapsToTheFirst)
+// The user selects folders between commands: 'F', 'N', 'P' are commands, any other text selects
+// that folder ("" the root).
+TEST(FindEngine, AfterAFolderPastTheLastMatchNextFindsNothingUntilFindOrAnEarlierFolder)
 {
-    auto tree = BuildTree(kTree);
+    struct Case {
+        const char* label;
+        std::vector<const char*> steps;
+        QStringList expected;
+    } cases[] = {
+        {"next keeps finding nothing", {"F", "B", "N", "N", "N"}, {"a1.txt", "-", "-", "-"}},
+        {"an earlier folder selected: next goes on after the last match",
+         {"F", "B", "N", "", "N"}, {"a1.txt", "-", "aa1.txt"}},
+        {"find confirmed again starts afresh", {"F", "B", "N", "", "F"}, {"a1.txt", "-", "a1.txt"}},
+        {"previous from there goes back to the match before", {"F", "N", "B", "P"}, {"a1.txt", "aa1.txt", "a1.txt"}},
+    };
     FindMarkSettings c;
     c.filterKind = FindMarkSettings::Wildcards;
-    c.pattern = "a1.txt";
-    Player player{{}, tree.get(), tree.get()};
-    EXPECT_EQ(player.play('F', c), "a1.txt");
-    player.selected = At(tree.get(), "B");  // the user selects a later folder
-    EXPECT_EQ(player.play('N', c), "a1.txt");
-    EXPECT_EQ(player.play('N', c), "a1.txt");
+    c.pattern = "a*1.txt";
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.label);
+        auto tree = BuildTree(kTree);
+        Player player{{}, tree.get(), tree.get()};
+        QStringList found;
+        for (const char* step : testCase.steps) {
+            const QString s = QString::fromLatin1(step);
+            if (s == "F" || s == "N" || s == "P")
+                found.append(player.play(step[0], c));
+            else
+                player.selected = At(tree.get(), s);
+        }
+        EXPECT_EQ(found, testCase.expected);
+    }
 }
 
 TEST(FindEngine, ReportsNoItemsFoundOnceForAnEmptyRun)

@@ -16,18 +16,18 @@ FileTime fileTimeOf(TimeValue seconds) { return static_cast<FileTime>(seconds + 
 
 TimeValue utc(const char* iso) { return QDateTime::fromString(iso, Qt::ISODate).toSecsSinceEpoch(); }
 
-// Berlin: UTC+1 in winter, so local midnight is 23:00 UTC the day before.
-class FindRange : public ::testing::Test {
-protected:
-    void SetUp() override
+// Sets TZ for its lifetime.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* zone)
     {
         const char* old = std::getenv("TZ");
         savedTz_ = old != nullptr ? old : "";
         hadTz_ = old != nullptr;
-        setenv("TZ", "Europe/Berlin", 1);
+        setenv("TZ", zone, 1);
         tzset();
     }
-    void TearDown() override
+    ~ZoneScope()
     {
         if (hadTz_)
             setenv("TZ", savedTz_.c_str(), 1);
@@ -39,6 +39,11 @@ protected:
 private:
     std::string savedTz_;
     bool hadTz_ = false;
+};
+
+// Berlin: UTC+1 in winter, so local midnight is 23:00 UTC the day before.
+class FindRange : public ::testing::Test {
+    ZoneScope berlin_{"Europe/Berlin"};
 };
 
 struct RangeCase {
@@ -147,7 +152,7 @@ TEST_F(FindRange, PassesOnlyNodesInsideEveryTickedRange)
         c.criteria(criteria);
         FileNode node(QStringLiteral("n"));
         c.node(node);
-        EXPECT_EQ(MatchSizeIdDate(criteria, node, utc(c.now)), c.expected);
+        EXPECT_EQ(MatchSizeIdDate(criteria, node, utc(c.now), NodeTimes::UtcInstants), c.expected);
     }
 }
 
@@ -159,7 +164,46 @@ TEST_F(FindRange, UntickedTestsPassEverything)
     criteria.days = 1;
     FileNode node(QStringLiteral("n"));
     node.size = 1ULL << 40;
-    EXPECT_TRUE(MatchSizeIdDate(criteria, node, utc("2026-03-15T11:00:00Z")));
+    EXPECT_TRUE(MatchSizeIdDate(criteria, node, utc("2026-03-15T11:00:00Z"), NodeTimes::UtcInstants));
+}
+
+// Tokyo (UTC+9, no daylight saving) at 20:00 local, 11:00 UTC. A FAT entry holds the local
+// wall-clock time, which the scan keeps as the FILETIME's calendar fields; an NTFS entry holds
+// the UTC instant. Both are tested as the times they stand for.
+TEST(FindRangeTimes, FatTimesAreLocalWallClockNtfsTimesAreInstants)
+{
+    ZoneScope tokyo("Asia/Tokyo");
+    struct Case {
+        const char* label;
+        NodeTimes times;
+        const char* stored; // the FILETIME's calendar fields
+        int lastDays;       // 0: "in the last 1 months" instead
+        bool expected;
+    };
+    const Case cases[] = {
+        {"FAT, an hour ago", NodeTimes::LocalWallClock, "2026-03-15T19:00:00Z", 1, true},
+        {"FAT, 25 hours ago", NodeTimes::LocalWallClock, "2026-03-14T19:00:00Z", 1, false},
+        {"FAT, in an hour", NodeTimes::LocalWallClock, "2026-03-15T21:00:00Z", 1, false},
+        {"FAT, local midnight of 1 February", NodeTimes::LocalWallClock, "2026-02-01T00:00:00Z", 0, true},
+        {"FAT, a second before it", NodeTimes::LocalWallClock, "2026-01-31T23:59:59Z", 0, false},
+        {"NTFS, an hour ago", NodeTimes::UtcInstants, "2026-03-15T10:00:00Z", 1, true},
+        {"NTFS, 25 hours ago", NodeTimes::UtcInstants, "2026-03-14T10:00:00Z", 1, false},
+        {"NTFS, 1 February 00:00 in Tokyo", NodeTimes::UtcInstants, "2026-01-31T15:00:00Z", 0, true},
+        {"NTFS, a second before it", NodeTimes::UtcInstants, "2026-01-31T14:59:59Z", 0, false},
+        {"a zero time is old either way", NodeTimes::LocalWallClock, nullptr, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        FindMarkSettings criteria;
+        criteria.dateEnabled = 1;
+        criteria.dateKind = FindMarkSettings::Modified;
+        criteria.dateRange = c.lastDays > 0 ? FindMarkSettings::LastDays : FindMarkSettings::LastMonths;
+        criteria.days = c.lastDays;
+        criteria.months = 1;
+        FileNode node(QStringLiteral("n"));
+        node.modified = c.stored != nullptr ? fileTimeOf(utc(c.stored)) : 0;
+        EXPECT_EQ(MatchSizeIdDate(criteria, node, utc("2026-03-15T11:00:00Z"), c.times), c.expected);
+    }
 }
 
 TEST(FindSettings, DefaultsAndSizeBounds)

@@ -86,7 +86,6 @@ TEST(FatScanJob, FastScanFindsWhatTheSleuthKitLists)
         ScanOutcome outcome = RunFileScan(firstEntryOf(image, scan_mode::Fast), control);
         EXPECT_TRUE(outcome.messages.empty());
         EXPECT_EQ(outcome.reader, ScanReader::Fat);
-        EXPECT_TRUE(outcome.showResultViews);
         ASSERT_TRUE(outcome.fatVolume);
         const auto ours = foundFiles(outcome.root.get());
         EXPECT_EQ(outcome.filesListed, ours.size());

@@ -50,7 +50,6 @@ TEST(NtfsScanJob, FastScanListsEveryDeletedFileOfTheFixtures)
         EXPECT_EQ(outcome.filesListed, expected.size());
         EXPECT_GT(outcome.recordsSeen, 76u);
         EXPECT_FALSE(outcome.stoppedEarly);
-        EXPECT_TRUE(outcome.showResultViews);
         ASSERT_TRUE(outcome.ntfsDrive);
         EXPECT_TRUE(outcome.ntfsDrive->isOpen());
         EXPECT_EQ(outcome.reader, ScanReader::Ntfs);
@@ -238,7 +237,6 @@ TEST(NtfsScanJob, EntriesTheScanRefuses)
     EXPECT_TRUE(notNtfs.root->children.empty());
     EXPECT_FALSE(notNtfs.ntfsDrive);
     EXPECT_FALSE(notNtfs.device);
-    EXPECT_FALSE(notNtfs.showResultViews);
     EXPECT_EQ(notNtfs.reader, ScanReader::Ntfs);
 }
 

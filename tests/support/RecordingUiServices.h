@@ -36,7 +36,7 @@ public:
     bool openUrl(const QUrl& url) override
     {
         openedUrls.append(url);
-        return true;
+        return openSucceeds;
     }
 
     QList<Box> boxes;
@@ -45,6 +45,7 @@ public:
     QStringList browseStarts;
     QString folderAnswer;       // what the folder browser returns
     QList<QUrl> openedUrls;
+    bool openSucceeds = true;   // false: no program could open what was asked
 
 private:
     UiServices* previous_ = nullptr;

@@ -1,4 +1,5 @@
-// The About box: its labels, the links' targets through the desktop seam, and the help page.
+// The About box: its labels, the links' targets through the desktop seam, and the help page (or
+// where it is, when no browser opens it).
 #include "app/CAboutDlg.h"
 #include "app/CUndeleteDlg.h"
 #include "app/CommandIds.h"
@@ -61,6 +62,20 @@ private slots:
         QCOMPARE(ui.openedUrls.size(), 1);
         QVERIFY(ui.openedUrls[0].isLocalFile());
         QVERIFY(ui.openedUrls[0].toLocalFile().endsWith(QStringLiteral("QorvaneRecovery.html")));
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
+    void helpWithoutABrowserSaysWhereThePageIs()
+    {
+        RecordingUiServices ui;
+        ui.openSucceeds = false;
+        qputenv("QORVANE_DISK_IMAGES", "/nonexistent/disk.img");
+        CUndeleteDlg dlg;
+        dlg.DispatchCommand(ID_HELP_CONTENTS);
+        QCOMPARE(ui.openedUrls.size(), 1);
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY2(ui.boxes[0].text.contains(ui.openedUrls[0].toLocalFile()), qPrintable(ui.boxes[0].text));
+        QCOMPARE(ui.boxes[0].icon, UiServices::Information);
     }
 };
 

@@ -307,7 +307,9 @@ private slots:
         QCOMPARE(out.found, find_test::At(tree.get(), "B/c.jpg"));
         QCOMPARE(out.folderToSelect, find_test::At(tree.get(), "B"));
         ShowFindMessages(nullptr, engine.FindNext(criteria, tree.get(), out.folderToSelect));
-        QVERIFY(ui.boxes.isEmpty());  // wrapped onto the same match
+        QCOMPARE(ui.boxes.size(), 1);  // past the only match: no wrap
+        QCOMPARE(ui.boxes[0].text, QString("No items found"));
+        ui.boxes.clear();
 
         criteria.pattern = "*.zip";
         ShowFindMessages(nullptr, engine.Find(criteria, tree.get(), tree.get()));

@@ -253,6 +253,7 @@ private slots:
         ui_->folderAnswer = destination.path();
         w.scannedPartitionDevice = [](const PartitionRecord&) { return std::optional<dev_t>(); };
         w.DispatchCommand(ID_RECOVER);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.RecoveryRunning(), 20000);
 
         QCOMPARE(fixtureData(refusedPath), QByteArray("kept"));
         for (qsizetype i = 1; i < marked.size(); ++i)

@@ -1,22 +1,30 @@
 // The Recover command offscreen, with the interface seam's fake answering the browser and the
 // boxes: the checks before the walk, the same-drive warning by device identity, the files on
-// disk afterwards, the cleared marks, the summary of failures and the opened destination.
-#include "ShellTestSupport.h"
+// disk afterwards, the cleared marks, the summary of failures and the opened destination (or the
+// box that says where it is). The walk runs on a worker behind the modal "Save" window, which is
+// painted before the first file is copied; closing the main window stops and joins the walk.
+#include "RecoveryDriving.h"
 
 #include "app/CSaveDataDlg.h"
+#include "app/FindProfile.h"
 #include "disk/CNTFSDrive.h"
 #include "disk/FileMarks.h"
 #include "disk/PartitionRecord.h"
 #include "platform/MountTable.h"
 #include "tests/disk/RecoveryTestTree.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QProgressBar>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 using namespace recovery_test;
 
@@ -88,6 +96,13 @@ private slots:
         ui_->folderAnswer = dest_;
     }
 
+    // Recover, and wait for the walk on its worker and the end sequence.
+    void recover()
+    {
+        window_->OnRecover();
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->RecoveryRunning(), 20000);
+    }
+
     void cleanup()
     {
         window_.reset();
@@ -98,10 +113,10 @@ private slots:
 
     void nothingMarkedOnlyAlerts()
     {
-        window_->OnRecover(); // no result yet
+        recover(); // no result yet
         giveResult();
         SetSubtreeMarked(window_->resultRoot(), false);
-        window_->OnRecover();
+        recover();
         QCOMPARE(ui_->boxes.size(), 2);
         for (const auto& box : ui_->boxes) {
             QCOMPARE(box.text, QStringLiteral("Select the files to recover"));
@@ -117,7 +132,7 @@ private slots:
     {
         giveResult();
         QVERIFY2(window_->ntfsDrive, "ntfs-4k.img is not built");
-        window_->OnRecover();
+        recover();
         QCOMPARE(ui_->browseTitles, QStringList{" Please select a folder to extract "});
         QCOMPARE(ui_->browseStarts, QStringList{QDir::currentPath()});
         QVERIFY(ui_->boxes.isEmpty());
@@ -133,18 +148,19 @@ private slots:
         QVERIFY(window_->saveProgress != nullptr);
         QCOMPARE(window_->saveProgress->windowTitle(), QStringLiteral("Save"));
         QCOMPARE(window_->saveProgress->bar()->value(), 6);
+        QCOMPARE(window_->saveProgress->copiedLabel()->text(), QStringLiteral("1.8 kB")); // 1800 bytes
         QVERIFY(!window_->saveProgress->isVisible());
     }
 
     void browserStartsAtTheLastDestination()
     {
         giveResult();
-        window_->OnRecover();
+        recover();
         giveResult();
         ui_->folderAnswer.clear(); // cancelled: nothing else happens
-        window_->OnRecover();
+        recover();
         giveResult();
-        window_->OnRecover();
+        recover();
         QCOMPARE(ui_->browseStarts, (QStringList{QDir::currentPath(), dest_, dest_}));
         QCOMPARE(ui_->openedUrls.size(), 1);
         QVERIFY(anyMarked(window_->resultRoot())); // the cancelled recovery left its marks
@@ -158,7 +174,7 @@ private slots:
         };
         giveResult();
         ui_->answers = {UiServices::AnswerCancel};
-        window_->OnRecover();
+        recover();
         QCOMPARE(ui_->boxes.size(), 1);
         const auto box = ui_->boxes.front();
         QCOMPARE(box.text, QStringLiteral("Do you want to restore to the same drive? This reduce the chance of a "
@@ -170,7 +186,7 @@ private slots:
         QVERIFY(ui_->openedUrls.isEmpty());
         QVERIFY(!QFileInfo::exists(dest_ + "/docs"));
 
-        window_->OnRecover(); // OK goes on
+        recover(); // OK goes on
         QCOMPARE(ui_->boxes.size(), 2);
         QCOMPARE(window_->lastRecovery.recovered, uint64_t(2));
         QCOMPARE(ui_->openedUrls.size(), 1);
@@ -181,7 +197,7 @@ private slots:
         giveResult([](FileNode* root) { addFile(root, {"?", "docs"}, "second.txt", kSmallRecord); });
         // A plain file where the folder "docs" must go, so ?/docs/small.txt cannot be created.
         std::ofstream((dest_ + "/docs").toStdString()) << "in the way";
-        window_->OnRecover();
+        recover();
         QCOMPARE(ui_->boxes.size(), 1);
         QCOMPARE(ui_->boxes.front().caption, QStringLiteral("Error in CreateFile"));
         QCOMPARE(ui_->boxes.front().icon, UiServices::Critical);
@@ -196,7 +212,7 @@ private slots:
     {
         giveResult();
         window_->ntfsDrive.reset();
-        window_->OnRecover();
+        recover();
         QCOMPARE(ui_->boxes.size(), 1);
         QVERIFY2(ui_->boxes.front().text.startsWith("2 of 2 marked files could not be recovered."),
                  qPrintable(ui_->boxes.front().text));
@@ -209,7 +225,7 @@ private slots:
         giveResult();
         SetSubtreeMarked(window_->resultRoot(), false);
         window_->resultRoot()->children[0]->marked = 1;
-        window_->OnRecover();
+        recover();
         QCOMPARE(ui_->browseTitles.size(), 1);
         QCOMPARE(window_->lastRecovery.recovered, uint64_t(0));
         QVERIFY(QDir(dest_).isEmpty());
@@ -242,6 +258,7 @@ private slots:
         QVERIFY(marked > 0);
 
         window_->DispatchCommand(ID_RECOVER);
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->RecoveryRunning(), 20000);
         QVERIFY2(ui_->boxes.isEmpty(), ui_->boxes.isEmpty() ? "" : qPrintable(ui_->boxes.front().text));
         QCOMPARE(window_->lastRecovery.recovered, marked);
         uint64_t files = 0, bytes = 0;
@@ -257,6 +274,75 @@ private slots:
                      test_images::readFile(originals + "/sparse.bin"));
         }
         QVERIFY(!anyMarked(window_->resultRoot()));
+    }
+
+    void withoutAFileManagerABoxSaysWhereTheFilesAre()
+    {
+        giveResult();
+        ui_->openSucceeds = false;
+        recover();
+        QCOMPARE(ui_->openedUrls, QList<QUrl>{QUrl::fromLocalFile(dest_)});
+        QCOMPARE(ui_->boxes.size(), 1);
+        QVERIFY2(ui_->boxes.front().text.contains(dest_), qPrintable(ui_->boxes.front().text));
+        QCOMPARE(ui_->boxes.front().caption, ApplicationBaseName());
+        QCOMPARE(window_->lastRecovery.recovered, uint64_t(2));
+    }
+
+    // The walk waits for the "Save" window to be painted: the first copy finds it painted, titled,
+    // its bar one step in and its texts at zero, with the main window taking no input.
+    void saveWindowIsPaintedBeforeTheFirstFileIsCopied()
+    {
+        auto window = openCopierWindow();
+        CSaveDataDlg* save = window->saveProgress;
+        int paintsBeforeFirstCopy = 0;
+        recoverHoldingTheFirstCopy(*window, paintsBeforeFirstCopy, [&] {
+            QVERIFY(save->isVisible());
+            QCOMPARE(save->windowTitle(), QStringLiteral("Save"));
+            QCOMPARE(save->bar()->value(), 2);
+            QCOMPARE(save->copiedLabel()->text(), QStringLiteral("0 bytes"));
+            QVERIFY2(save->elapsedLabel()->text().startsWith("0:00:"), qPrintable(save->elapsedLabel()->text()));
+            QCOMPARE(QApplication::activeModalWidget(), save);
+            window->DispatchCommand(ID_SCAN_DISK);
+            QCOMPARE(window->scanWizardRuns, 0);
+        });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(paintsBeforeFirstCopy > 0);
+        QCOMPARE(save->bar()->value(), 6);
+        QCOMPARE(save->copiedLabel()->text(), QStringLiteral("3.0 kB"));
+        QVERIFY(!save->isVisible());
+        QCOMPARE(window->lastRecovery.recovered, uint64_t(2));
+        QVERIFY(!anyMarked(window->resultRoot()));
+    }
+
+    void closingTheWindowStopsAndJoinsTheWalk_data()
+    {
+        QTest::addColumn<bool>("walkBegun");
+        QTest::newRow("before the walk begins") << false;
+        QTest::newRow("during the walk") << true;
+    }
+    void closingTheWindowStopsAndJoinsTheWalk()
+    {
+        QFETCH(bool, walkBegun);
+        constexpr int kFiles = 200;
+        auto window = openCopierWindow();
+        std::atomic<int> copies{0};
+        window->copier = [&](const FileNode& file) {
+            ++copies;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return CopyOutResult::success(1, file.name);
+        };
+        showMarkedFiles(*window, kFiles, 1);
+        window->OnRecover();
+        if (walkBegun)
+            QTRY_VERIFY_WITH_TIMEOUT(copies.load() > 0, 10000);
+        window->close();
+        const int atClose = copies.load();
+        QVERIFY(!window->RecoveryRunning());
+        QTest::qWait(1200); // past the start of a window that is never painted
+        QCOMPARE(copies.load(), atClose);
+        QVERIFY(atClose < kFiles);
+        window.reset();
     }
 
     void nothingHappensWhileAScanRuns()

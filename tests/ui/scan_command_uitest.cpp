@@ -1,14 +1,16 @@
 // The Scan Disk command on the main window: Cancel in the scan-mode dialog, a whole fast scan of
-// a fixture NTFS partition, "My computer", a second Scan Disk during a scan, and closing the
-// window during a scan.
+// a fixture NTFS partition, "My computer", a second Scan Disk during a scan, a scan that ends
+// while "Disks" is shown, Find during a scan, and closing the window during a scan.
 #include "ScanDriving.h"
 
 #include "app/CProgressDialog.h"
+#include "app/FindMarkSettings.h"
 #include "app/ScanRunner.h"
 #include "app/Translate.h"
 #include "disk/CNTFSDrive.h"
 #include "disk/FileMarks.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -123,6 +125,59 @@ private slots:
         QVERIFY(w.ntfsDrive.get() != first);
         QVERIFY(firstDrive.expired());
         QVERIFY(firstDevice.expired());
+    }
+
+    // The user goes back to "Disks" while the scan runs: its end fills the views but leaves them
+    // hidden, and neither Tab nor Space reaches them.
+    void scanEndingOnTheDisksTabLeavesTheResultViewsHidden()
+    {
+        TestMainWindow& w = *window_;
+        chooseScanDisk(w, 0);
+        w.scanWizardAnswer = QDialog::Rejected; // a Space on Scan Disk below starts nothing
+        w.tabBar->setCurrentIndex(w.disksTab);  // the user's tab switch
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        QVERIFY(fileCount(w.resultRoot()) > 0);
+        QVERIFY(w.driveTree->isVisible());
+        QVERIFY(!w.resultTree->isVisible());
+        QVERIFY(!w.resultList->isVisible());
+
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.driveTree->setFocus();
+        for (int i = 0; i < 16; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus != nullptr);
+            for (QWidget* view : {static_cast<QWidget*>(w.resultTree), static_cast<QWidget*>(w.resultList)})
+                QVERIFY2(focus != view && !view->isAncestorOf(focus), qPrintable(focus->objectName()));
+            QTest::keyClick(focus, Qt::Key_Space);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(w.resultRoot()->markedCount, uint64_t(0));
+        QVERIFY(!ScanRunning);
+    }
+
+    // A scan empties the views at its start: Next and Previous then test nothing, and the tree
+    // shown before, freed at the scan's end, gets no marks.
+    void findDuringAScanTestsNothing()
+    {
+        CUndeleteDlg& w = *window_;
+        chooseScanDisk(*window_, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        FileNode* previous = w.resultRoot();
+        QVERIFY(fileCount(previous) > 0);
+        w.findSettings->mode = FindMarkSettings::MarkMatches;
+        w.findSettings->scope = FindMarkSettings::EntireDisk;
+
+        chooseScanDisk(*window_, 1);
+        QVERIFY(ScanRunning); // its end waits for the event loop
+        ui_->boxes.clear();
+        w.OnFindNext();
+        w.OnFindPrevious();
+        QCOMPARE(previous->markedCount, uint64_t(0));
+        QCOMPARE(ui_->boxes.size(), 2);
+        for (const auto& box : ui_->boxes)
+            QCOMPARE(box.text, QStringLiteral("No items found"));
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
     }
 
     void fatScanKeepsItsVolumeAndTheNtfsReader()

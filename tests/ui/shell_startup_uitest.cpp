@@ -172,6 +172,9 @@ private slots:
         QTest::newRow("letter case differs") << "german" << 0;
         QTest::newRow("menu text, not the stored name") << "Deutsch" << 0;
         QTest::newRow("trailing space") << "Chinese " << 0;
+        // Read up to the NUL, as the translation reads it.
+        QTest::newRow("text after a NUL") << QString::fromUtf16(u"Korean\0xyz", 10) << ID_LANGUAGE_KOREAN;
+        QTest::newRow("longer than 63 characters") << QString::fromUtf16(u"Korean\0") + QString(60, u'x') << 0;
     }
 
     void storedLanguageGetsTheCheckMark()

@@ -153,9 +153,12 @@ void ViewsProgressTest::recoveryDialogHasNoCancelAndStaysRunning()
     for (QLabel* l : save.findChildren<QLabel*>())
         texts << l->text();
     texts.sort();
-    QCOMPARE(texts, (QStringList{"0:12:23", "40 Mb", "Coping:", "Estimated Time:"}));
+    // The bytes copied and the time elapsed, from zero.
+    QCOMPARE(texts, (QStringList{"0 bytes", "0:00:00", "Coping:", "Elapsed Time:"}));
+    save.show();
     QTest::keyClick(&save, Qt::Key_Escape);
     save.close();
+    QVERIFY(save.isVisible());
     QVERIFY(save.IsRunning());
     save.StepIt();
     QCOMPARE(save.bar()->value(), 4);
