@@ -147,7 +147,7 @@ TEST(RawScanJob, DirtyOrRemovableFat16TablesStillKeepLiveFilesOut)
         // In allocation order, each hit starts with its deleted file's bytes.
         for (size_t i = 0; i < hits.size(); ++i) {
             SCOPED_TRACE(deleted[i].name);
-            EXPECT_EQ(hits[i].typeName, deleted[i].type);
+            EXPECT_EQ(hits[i].typeName(), deleted[i].type);
             auto bytes = outcome.session->ReadHit(i, UINT64_MAX);
             ASSERT_TRUE(bytes.has_value());
             EXPECT_EQ(QCryptographicHash::hash(bytes->left(qsizetype(deleted[i].size)), QCryptographicHash::Md5)
