@@ -5,16 +5,18 @@
 
 #include "app/CSaveDataDlg.h"
 #include "app/FindProfile.h"
-#include "app/RawRecovery.h"
 #include "app/ResultViews.h"
 #include "app/ScanRunner.h"
 #include "app/UiServices.h"
 #include "disk/CNTFSDrive.h"
 #include "disk/FileMarks.h"
 #include "disk/FileNode.h"
+#include "disk/RecoveryReasons.h"
+#include "disk/RecoveryReport.h"
 #include "disk/RecoverySource.h"
 #include "disk/ScanRequest.h"
 #include "signature/CSignatureScanner.h"
+#include "signature/RawHitCopyOut.h"
 #include "platform/DestinationFolder.h"
 #include "platform/MountTable.h"
 
@@ -30,24 +32,6 @@ namespace {
 
 const char* const kBrowseTitle = " Please select a folder to extract ";
 
-// How many files could not be recovered, with the first failure's own text.
-QString failureSummary(const RecoveryStats& stats)
-{
-    QString text = QStringLiteral("%1 of %2 marked files could not be recovered.")
-                       .arg(stats.notRecovered())
-                       .arg(stats.recovered + stats.notRecovered());
-    if (stats.skipped > 0 && stats.failed > 0)
-        text += QStringLiteral("\n%1 of them were not tried: a copy before them in the same folder failed.")
-                    .arg(stats.skipped);
-    if (const auto& first = stats.firstFailure) {
-        text += QStringLiteral("\n\nFirst failure");
-        if (!first->path.isEmpty())
-            text += QStringLiteral(" (%1)").arg(first->path);
-        text += QStringLiteral(": ") + first->text;
-    }
-    return text;
-}
-
 // On the worker: the core walk, with the bytes copied so far and the progress steps posted to the
 // "Save" window. Closing the main window stops the walk after the file being copied.
 RecoveryStats runRecoveryWalk(const FileNode& root, const RecoveryPlan& plan, const ScanControl& control)
@@ -56,7 +40,7 @@ RecoveryStats runRecoveryWalk(const FileNode& root, const RecoveryPlan& plan, co
     uint64_t bytes = 0;
     const FileCopier counted = [&](const FileNode& file) {
         if (control.abandoned())
-            return CopyOutResult::failure(QStringLiteral("The recovery was stopped."), {});
+            return CopyOutResult::failure(QStringLiteral("the recovery was stopped"), file.name);
         CopyOutResult result = plan.copy(file);
         ++files;
         bytes += result.ok ? result.bytesWritten : 0;
@@ -75,9 +59,12 @@ RecoveryStats runRecoveryWalk(const FileNode& root, const RecoveryPlan& plan, co
 RecoveryStats unreadableRecovery(FileNode& root)
 {
     RecoveryStats none;
-    ForEachDescendant(&root, [&](FileNode* node) { none.skipped += (!node->isFolder && node->marked == 1) ? 1 : 0; });
-    if (none.skipped > 0)
-        none.firstFailure = CopyOutResult::failure(QStringLiteral("The scanned drive cannot be read any more."), {});
+    ForEachDescendant(&root, [&](FileNode* node) {
+        if (!node->isFolder && node->marked == 1) {
+            ++none.failed;
+            none.failures.push_back({node->name, QString::fromLatin1(kScannedDriveGoneReason)});
+        }
+    });
     return none;
 }
 
@@ -113,7 +100,7 @@ std::optional<RecoveryPlan> CUndeleteDlg::PlanCopies(platform::DestinationFolder
                                                      const QString& folder)
 {
     if (scanMode == scan_mode::Raw)
-        return RecoveryPlan{RawHitCopier(folder, SignatureScanner()), kRawRecoveryRules};
+        return RecoveryPlan{RawHitCopier(folder, SignatureScanner().session()), kRawRecoveryRules};
     return PlanRecovery(RecoverySource{scanMode, scanPartition.fsCode, ntfsDrive, fatVolume}, destination);
 }
 
@@ -160,12 +147,8 @@ void CUndeleteDlg::OnRecoveryEnd(const RecoveryStats& stats)
     lastRecovery = stats;
     ClearAllMarks();
     EndSaveProgress();
-    if (lastRecovery.notRecovered() > 0) {
-        const QString caption = lastRecovery.firstFailure && !lastRecovery.firstFailure->caption.isEmpty()
-                                    ? lastRecovery.firstFailure->caption
-                                    : QStringLiteral("Recover");
-        uiServices().messageBox(this, failureSummary(lastRecovery), caption, UiServices::Ok, UiServices::Critical);
-    }
+    if (const QString text = RecoveryEndMessage(lastRecovery); !text.isEmpty())
+        uiServices().messageBox(this, text, QStringLiteral("Recover"), UiServices::Ok, UiServices::Critical);
     if (!uiServices().openUrl(QUrl::fromLocalFile(DestinationFolder)))
         uiServices().messageBox(this,
                                 QStringLiteral("The recovered files are in:\n%1\n\nNo file manager could be started to "

@@ -1,6 +1,8 @@
 // The verbs of scan_bench, one function each.
 #pragma once
 
+#include "disk/RecoveryWalk.h"
+
 #include <string>
 #include <vector>
 
@@ -13,3 +15,8 @@ int runRawScan(const std::vector<std::string>& args);
 int runRawRecover(const std::vector<std::string>& args);
 // recover ENTRY --mode fast|full DIR (scan_bench_recover.cpp).
 int runRecover(const std::vector<std::string>& args);
+// Makes the recovery folder when missing (every mode); false, with a message, when it cannot.
+bool makeRecoveryFolder(const std::string& folder);
+// Runs the recovery walk over every marked file below `root` and prints what came back: the
+// counts, one line per failed file with its reason, the bytes and seconds. The exit status.
+int recoverAndReport(const FileNode& root, const FileCopier& copy, const RecoveryWalkRules& rules);

@@ -3,6 +3,8 @@
 // `scan_bench entries`), without widgets.
 #include "bench/ScanBenchArgs.h"
 #include "bench/ScanBenchVerbs.h"
+#include "disk/FileMarks.h"
+#include "signature/RawHitCopyOut.h"
 #include "signature/RawScanJob.h"
 
 #include <QDir>
@@ -110,16 +112,10 @@ int runRawRecover(const std::vector<std::string>& args)
     auto run = scanEntry(*parsed);
     if (!run)
         return 1;
-    const QDir destination(QString::fromStdString(folder));
-    int failures = 0;
-    for (const FileNode* node : run->outcome.root->children) {
-        auto saved = run->outcome.session->SaveHit(destination.filePath(node->name), node->id);
-        if (!saved) {
-            ++failures;
-            std::fprintf(stderr, "%s: %s\n", node->name.toUtf8().constData(),
-                         saved.error().messageText().toUtf8().constData());
-        }
-    }
-    std::printf("recovered: %zu\nfailed: %d\n", run->outcome.root->children.size() - size_t(failures), failures);
-    return failures == 0 ? 0 : 1;
+    if (!makeRecoveryFolder(folder))
+        return 1;
+    FinishTree(run->outcome.root.get());
+    SetSubtreeMarked(run->outcome.root.get(), true);
+    const QString destination = QDir(QString::fromStdString(folder)).absolutePath();
+    return recoverAndReport(*run->outcome.root, RawHitCopier(destination, run->outcome.session), kRawRecoveryRules);
 }

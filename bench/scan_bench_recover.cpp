@@ -1,17 +1,43 @@
 // scan_bench recover ENTRY --mode fast|full DIR: scans drive entry ENTRY (its line number, from 0,
 // in `scan_bench entries`) as `scan_bench scan` does, marks every found file and recovers them
-// into DIR with the walk and copy-out the Recover command uses. Prints the files recovered and
-// failed, the bytes written and the seconds the recovery took (the scan not counted).
+// into DIR (made when missing) with the walk and copy-out the Recover command uses. Prints the
+// files recovered and failed, one line per failed file with its reason, the bytes written and
+// the seconds the recovery took (the scan not counted).
 #include "bench/ScanBenchArgs.h"
 #include "bench/ScanBenchVerbs.h"
 #include "disk/FileMarks.h"
 #include "disk/FileScanJob.h"
+#include "disk/RecoveryReport.h"
 #include "disk/RecoverySource.h"
 
 #include <QDir>
 
 #include <chrono>
 #include <cstdio>
+
+bool makeRecoveryFolder(const std::string& folder)
+{
+    if (QDir().mkpath(QString::fromStdString(folder)))
+        return true;
+    std::fprintf(stderr, "scan_bench: cannot make %s\n", folder.c_str());
+    return false;
+}
+
+int recoverAndReport(const FileNode& root, const FileCopier& copy, const RecoveryWalkRules& rules)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const RecoveryStats stats = RecoverCheckedNodes(root, copy, rules, [] { return true; });
+    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+
+    std::printf("recovered: %llu\nfailed: %llu\n", static_cast<unsigned long long>(stats.recovered),
+                static_cast<unsigned long long>(stats.notRecovered()));
+    for (const RecoveryFailure& failure : stats.failures)
+        std::printf("failed %s\n", RecoveryFailureLine(failure).toUtf8().constData());
+    for (const RecoveryFailure& partial : stats.unreadable)
+        std::printf("unreadable %s\n", RecoveryFailureLine(partial).toUtf8().constData());
+    std::printf("bytes: %llu\nseconds: %.3f\n", static_cast<unsigned long long>(stats.bytes), seconds.count());
+    return stats.notRecovered() == 0 ? 0 : 1;
+}
 
 int runRecover(const std::vector<std::string>& args)
 {
@@ -36,10 +62,8 @@ int runRecover(const std::vector<std::string>& args)
     FinishTree(outcome.root.get());
     SetSubtreeMarked(outcome.root.get(), true);
 
-    if (!QDir().mkpath(QString::fromStdString(folder))) {
-        std::fprintf(stderr, "scan_bench: cannot make %s\n", folder.c_str());
+    if (!makeRecoveryFolder(folder))
         return 1;
-    }
     platform::DestinationFolder destination(QDir(QString::fromStdString(folder)).absolutePath().toStdString());
     const RecoverySource source{request.mode, entry->record.fsCode, outcome.ntfsDrive, outcome.fatVolume};
     const auto plan = PlanRecovery(source, destination);
@@ -47,15 +71,5 @@ int runRecover(const std::vector<std::string>& args)
         std::fprintf(stderr, "scan_bench: no reader can copy this entry's files\n");
         return 1;
     }
-    const auto start = std::chrono::steady_clock::now();
-    const RecoveryStats stats = RecoverCheckedNodes(*outcome.root, plan->copy, plan->rules, [] { return true; });
-    const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
-
-    if (stats.firstFailure)
-        std::fprintf(stderr, "first failure: %s: %s\n", stats.firstFailure->path.toUtf8().constData(),
-                     stats.firstFailure->text.toUtf8().constData());
-    std::printf("recovered: %llu\nfailed: %llu\nbytes: %llu\nseconds: %.3f\n",
-                static_cast<unsigned long long>(stats.recovered), static_cast<unsigned long long>(stats.notRecovered()),
-                static_cast<unsigned long long>(stats.bytes), seconds.count());
-    return stats.notRecovered() == 0 ? 0 : 1;
+    return recoverAndReport(*outcome.root, plan->copy, plan->rules);
 }

@@ -47,19 +47,19 @@ Result<void> CMFTRecord::SetRecordInfo(uint64_t volumeOffset, uint32_t recordSiz
 
 Result<void> CMFTRecord::LoadRunList(std::span<std::byte> record, bool listing, bool directories)
 {
-    return Parse(record, Action{Mode::Runs, listing, directories, 0, nullptr});
+    return Parse(record, Action{Mode::Runs, listing, directories, 0, nullptr, nullptr});
 }
 
 Result<void> CMFTRecord::ExtractData(std::span<std::byte> record, bool listing, bool directories,
                                      uint64_t maxDataBytes)
 {
-    return Parse(record, Action{Mode::Read, listing, directories, maxDataBytes, nullptr});
+    return Parse(record, Action{Mode::Read, listing, directories, maxDataBytes, nullptr, nullptr});
 }
 
 Result<void> CMFTRecord::ExtractDataToFile(std::span<std::byte> record, const NtfsDataSink& sink, bool listing,
-                                           bool directories)
+                                           bool directories, const NtfsHoleSink& holes)
 {
-    return Parse(record, Action{Mode::Copy, listing, directories, 0, &sink});
+    return Parse(record, Action{Mode::Copy, listing, directories, 0, &sink, &holes});
 }
 
 Result<void> CMFTRecord::Reject(const std::string& what) const { return platform::fail(invalid(what)); }
@@ -180,6 +180,9 @@ Result<void> CMFTRecord::HandleData(const ByteReader& attribute, const Action& a
     dataSize = *size;
     if (action.listing)
         return {};
+    // Encrypted data cannot be read back without the owner's key: its clusters are not the file.
+    if (action.mode != Mode::Runs && (attribute.u16le(L::attr::kFlags).value_or(0) & L::attr::kFlagEncrypted))
+        return platform::fail(Error::fromCode(platform::win::AccessDenied, kEncryptedReason));
     switch (action.mode) {
     case Mode::Runs: {
         if (!isNonResident(attribute))
@@ -197,7 +200,7 @@ Result<void> CMFTRecord::HandleData(const ByteReader& attribute, const Action& a
         dataBuffer = std::move(*value);
         return {};
     }
-    case Mode::Copy: return WriteAttributeValue(attribute, *action.sink);
+    case Mode::Copy: return WriteAttributeValue(attribute, *action.sink, *action.holes);
     }
     return {};
 }
@@ -210,6 +213,24 @@ Result<DataRunList> CMFTRecord::DecodeDataRuns(const ByteReader& attribute) cons
     return decodeNtfsRunList(attribute, *offset, volume_.clusterBytes);
 }
 
+Result<NtfsStreamShape> CMFTRecord::StreamShape(const ByteReader& attribute) const
+{
+    auto size = attribute.u64le(L::attr::kDataSize);
+    auto valid = attribute.u64le(L::attr::kInitializedSize);
+    auto unit = attribute.u8(L::attr::kCompressionUnit);
+    auto flags = attribute.u16le(L::attr::kFlags);
+    if (!size || !valid || !unit || !flags)
+        return platform::fail(invalid("non-resident attribute header past its length"));
+    NtfsStreamShape shape{*size, *valid, 0};
+    if (*flags & L::attr::kFlagCompressed) {
+        // 2^unit clusters; a compressed attribute without a unit size has nothing to expand by.
+        if (*unit == 0 || *unit > 16)
+            return platform::fail(invalid("compression unit of 2^" + std::to_string(*unit) + " clusters"));
+        shape.compressionUnitBytes = volume_.clusterBytes << *unit;
+    }
+    return shape;
+}
+
 Result<std::vector<std::byte>> CMFTRecord::ReadAttributeValue(const ByteReader& attribute, uint64_t maxBytes) const
 {
     if (!isNonResident(attribute)) {
@@ -220,16 +241,17 @@ Result<std::vector<std::byte>> CMFTRecord::ReadAttributeValue(const ByteReader& 
             return platform::fail(ntfsTooLarge(value->size(), maxBytes));
         return std::vector<std::byte>(value->bytes().begin(), value->bytes().end());
     }
-    auto size = attribute.u64le(L::attr::kDataSize);
-    if (!size)
-        return platform::fail(invalid("non-resident attribute header past its length"));
+    auto shape = StreamShape(attribute);
+    if (!shape)
+        return platform::fail(shape.error());
     auto runs = DecodeDataRuns(attribute);
     if (!runs)
         return platform::fail(runs.error());
-    return readNtfsRuns(volume_, *runs, *size, maxBytes);
+    return readNtfsRuns(volume_, *runs, *shape, maxBytes);
 }
 
-Result<void> CMFTRecord::WriteAttributeValue(const ByteReader& attribute, const NtfsDataSink& sink) const
+Result<void> CMFTRecord::WriteAttributeValue(const ByteReader& attribute, const NtfsDataSink& sink,
+                                             const NtfsHoleSink& holes) const
 {
     if (!isNonResident(attribute)) {
         auto value = residentValue(attribute);
@@ -237,8 +259,11 @@ Result<void> CMFTRecord::WriteAttributeValue(const ByteReader& attribute, const 
             return Reject("resident value outside its attribute");
         return sink(value->bytes());
     }
+    auto shape = StreamShape(attribute);
+    if (!shape)
+        return platform::fail(shape.error());
     auto runs = DecodeDataRuns(attribute);
     if (!runs)
         return platform::fail(runs.error());
-    return streamNtfsRuns(volume_, *runs, dataSize, sink);
+    return streamNtfsRuns(volume_, *runs, *shape, sink, holes);
 }

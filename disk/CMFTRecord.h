@@ -28,6 +28,8 @@ public:
     // A zero record size ("ERROR_INVALID_PARAMETER2") or cluster size ("ERROR_INVALID_PARAMETER4")
     // is refused with 87 and a message, storing nothing.
     platform::Result<void> SetRecordInfo(uint64_t volumeOffset, uint32_t recordSize, uint32_t clusterSize);
+    // The volume's cluster count: data runs reaching past it fail instead of being read.
+    void SetClusterCount(uint64_t clusters) { volume_.clusterCount = clusters; }
 
     // The three entry points. Each fixes the record up in the caller's buffer (which must hold at
     // least the record size), checks the "FILE" signature, keeps the in-use flag and walks the
@@ -42,9 +44,11 @@ public:
     // List mode when `listing` is set: nothing read.
     platform::Result<void> ExtractData(std::span<std::byte> record, bool listing, bool directories,
                                        uint64_t maxDataBytes);
-    // Copy mode: the data stream, exactly dataSize bytes, handed to `sink` in chunks.
+    // Copy mode: the data stream, exactly dataSize bytes, handed to `sink` in chunks; stretches
+    // without clusters go to `holes` when given, else to `sink` as zeros.
     platform::Result<void> ExtractDataToFile(std::span<std::byte> record, const NtfsDataSink& sink,
-                                             bool listing = false, bool directories = false);
+                                             bool listing = false, bool directories = false,
+                                             const NtfsHoleSink& holes = {});
 
     // Results, read directly after a call; whatever was gathered before a failure stays.
     std::array<std::byte, ntfs_layout::stdinfo::kKeptBytes> standardInfo{};
@@ -72,6 +76,7 @@ private:
         bool directories;
         uint64_t maxDataBytes;
         const NtfsDataSink* sink;
+        const NtfsHoleSink* holes;
     };
 
     platform::Result<void> Parse(std::span<std::byte> record, const Action& action);
@@ -82,9 +87,11 @@ private:
     platform::Result<void> KeepFileName(const platform::ByteReader& attribute);
     platform::Result<void> HandleData(const platform::ByteReader& attribute, const Action& action);
     platform::Result<DataRunList> DecodeDataRuns(const platform::ByteReader& attribute) const;
+    platform::Result<NtfsStreamShape> StreamShape(const platform::ByteReader& attribute) const;
     platform::Result<std::vector<std::byte>> ReadAttributeValue(const platform::ByteReader& attribute,
                                                                uint64_t maxBytes) const;
-    platform::Result<void> WriteAttributeValue(const platform::ByteReader& attribute, const NtfsDataSink& sink) const;
+    platform::Result<void> WriteAttributeValue(const platform::ByteReader& attribute, const NtfsDataSink& sink,
+                                               const NtfsHoleSink& holes) const;
     platform::Result<void> Reject(const std::string& what) const;
 
     NtfsVolumeGeometry volume_;

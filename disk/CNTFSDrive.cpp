@@ -2,6 +2,7 @@
 #include "disk/CNTFSDrive.h"
 
 #include "disk/NtfsFixup.h"
+#include "disk/NtfsRunList.h"
 
 #include <algorithm>
 #include <cstring>
@@ -92,7 +93,9 @@ Result<void> CNTFSDrive::LoadMFT(uint64_t mftFirstCluster)
     if (!parsed)
         return Finish(parser, std::move(parsed));
     mftDataSize_ = parser.dataSize;
-    mftRuns = parser.runList;
+    // A forged run (a sparse stretch of 2^40 clusters, a run past the volume) would have the
+    // scans walk records that cannot exist.
+    mftRuns = clipNtfsRuns(parser.runList, mftDataSize_, clusterCount(), clusterSize_);
     return Finish(parser, {});
 }
 
@@ -101,6 +104,7 @@ Result<void> CNTFSDrive::PrepareRecord(CMFTRecord& parser) const
     if (!isOpen_)
         return platform::fail(NotOpen());
     parser.SetDriveHandle(device_);
+    parser.SetClusterCount(clusterCount());
     return parser.SetRecordInfo(volumeOffset(), L::kRecordBytes, clusterSize_);
 }
 
@@ -159,14 +163,15 @@ Result<std::vector<std::byte>> CNTFSDrive::ReadFileData(std::span<std::byte> rec
     return std::move(parser.dataBuffer);
 }
 
-Result<void> CNTFSDrive::CopyFileData(std::span<std::byte> record, const NtfsDataSink& sink)
+Result<void> CNTFSDrive::CopyFileData(std::span<std::byte> record, const NtfsDataSink& sink,
+                                      const NtfsHoleSink& holes)
 {
     if (!isOpen_)
         return platform::fail(NotOpen());
     CMFTRecord parser;
     auto r = PrepareRecord(parser);
     if (r)
-        r = parser.ExtractDataToFile(record, sink);
+        r = parser.ExtractDataToFile(record, sink, false, false, holes);
     return Finish(parser, std::move(r));
 }
 
@@ -276,6 +281,11 @@ Result<void> CNTFSDrive::StreamRecordData(uint64_t recordNumber, const NtfsDataS
     if (!record)
         return platform::fail(record.error());
     return CopyFileData(*record, sink);
+}
+
+uint64_t CNTFSDrive::clusterCount() const
+{
+    return boot_.sectorsPerCluster != 0 ? boot_.totalSectors / boot_.sectorsPerCluster : 0;
 }
 
 std::vector<std::string> CNTFSDrive::TakeMessages() { return std::exchange(messages_, {}); }

@@ -60,8 +60,10 @@ public:
     // Empty when the record has no unnamed data stream.
     platform::Result<std::vector<std::byte>> ReadFileData(std::span<std::byte> record, uint64_t maxBytes);
     // The record's file data, exactly its data size, in chunks of at most
-    // kNtfsStreamChunkBytes handed to `sink` in order; a short read is a failure.
-    platform::Result<void> CopyFileData(std::span<std::byte> record, const NtfsDataSink& sink);
+    // kNtfsStreamChunkBytes handed to `sink` in order (stretches without clusters to `holes`
+    // when given); a short read is a failure.
+    platform::Result<void> CopyFileData(std::span<std::byte> record, const NtfsDataSink& sink,
+                                        const NtfsHoleSink& holes = {});
 
     // Record N's position through the MFT's runs; 87 when N lies beyond them.
     platform::Result<MftRecordPosition> MapMftRecord(uint64_t recordNumber) const;
@@ -92,6 +94,8 @@ public:
     uint32_t clusterSize() const { return clusterSize_; }
     uint64_t volumeOffset() const { return partitionStart_ * sectorSize_; }
     uint64_t mftDataSize() const { return mftDataSize_; }
+    // Clusters of the volume, from the boot sector's sector count.
+    uint64_t clusterCount() const;
     // The boot sector as Open read it; meaningful once Open has succeeded.
     const NtfsBootSector& bootSector() const { return boot_; }
     const platform::DevicePtr& device() const { return device_; }

@@ -1,25 +1,21 @@
 // What one copy-out of a found file tells the recovery walk: whether the file was recovered, how
-// many bytes were written, and the message box its failure calls for (text and caption).
+// many bytes were written, where below the destination it went, and why it failed.
 #pragma once
 
 #include <QString>
 
 #include <cstdint>
 
-// Captions of the copy-out's failure messages.
-inline constexpr const char* kCreateFileCaption = "Error in CreateFile";
-inline constexpr const char* kCopyDataCaption = "GetLastError";
-
 struct CopyOutResult {
     bool ok = false;
     uint64_t bytesWritten = 0;
-    QString text;    // the host's text for the failure; empty on success
-    QString caption; // empty when the failure has no message of its own (a record read)
-    QString path;    // the output file, relative to the destination, when it was created
+    QString reason;                // why the file is not recovered, in a user's words; empty on success
+    QString path;                  // the output file below the destination (or where it was to go)
+    uint64_t unreadableUnits = 0;  // RAW hits: units that could not be read and were written as zeros
 
-    static CopyOutResult success(uint64_t bytes, QString path) { return {true, bytes, {}, {}, std::move(path)}; }
-    static CopyOutResult failure(QString text, QString caption, QString path = {})
+    static CopyOutResult success(uint64_t bytes, QString path, uint64_t unreadableUnits = 0)
     {
-        return {false, 0, std::move(text), std::move(caption), std::move(path)};
+        return {true, bytes, {}, std::move(path), unreadableUnits};
     }
+    static CopyOutResult failure(QString reason, QString path) { return {false, 0, std::move(reason), std::move(path), 0}; }
 };

@@ -1,25 +1,43 @@
-// The FAT copy-out: create, copy the contiguous run in bounded chunks, close.
+// The FAT copy-out: check the run lies on the volume, create, copy in bounded chunks, close.
 #include "disk/FatCopyOut.h"
 
+#include "disk/RecoveryReasons.h"
 #include "disk/RecoveryFolders.h"
 
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+QString reasonOf(const platform::Error& error) { return QString::fromStdString(error.reason()); }
+
+// The `size` bytes from cluster `id` on lie inside the volume.
+bool onVolume(const FileNode& file, const FatVolume& volume)
+{
+    if (file.size == 0)
+        return true;
+    // FAT keeps first clusters below 2^28; anything wider cannot be a cluster of this volume.
+    if (file.id > UINT32_MAX || !volume.isDataCluster(static_cast<uint32_t>(file.id)))
+        return false;
+    const uint64_t start = FatClusterToOffset(volume, static_cast<uint32_t>(file.id));
+    const uint64_t length = volume.range().lengthBytes();
+    return start <= length && file.size <= length - start;
+}
+
+} // namespace
+
 CopyOutResult RecoverFatFile(const FileNode& file, const FatVolume& volume, platform::DestinationFolder& destination)
 {
-    auto output = destination.createFile(RecoveryFolderPath(file, RecoveryLayout::Fat), file.name,
-                                         platform::ExistingFile::Replace);
+    const auto folders = RecoveryFolderPath(file, RecoveryLayout::Fat);
+    if (!onVolume(file, volume))
+        return CopyOutResult::failure(QString::fromLatin1(kOutsideVolumeReason),
+                                      RecoveryPlannedPath(folders, file.name));
+    auto output = destination.createFile(folders, file.name, platform::ExistingFile::Replace);
     if (!output)
-        return CopyOutResult::failure(QString::fromStdString(output.error().message()), kCreateFileCaption);
+        return CopyOutResult::failure(reasonOf(output.error()), RecoveryPlannedPath(folders, file.name));
     const QString path = QString::fromStdString(output->relativePath());
-    auto fail = [&](const platform::Error& e) {
-        return CopyOutResult::failure(QString::fromStdString(e.message()), kCopyDataCaption, path);
-    };
+    auto fail = [&](const platform::Error& e) { return CopyOutResult::failure(reasonOf(e), path); };
 
-    // FAT keeps first clusters below 2^28; anything wider cannot be a cluster of this volume.
-    if (file.size > 0 && file.id > UINT32_MAX)
-        return fail(platform::Error::fromCode(platform::win::InvalidParameter, "Cluster number out of range"));
     std::vector<std::byte> buffer(static_cast<size_t>(std::min<uint64_t>(file.size, kFatCopyChunkBytes)));
     // Every pass reads exactly its bytes or fails, so the loop ends after size / chunk passes.
     for (uint64_t done = 0; done < file.size;) {

@@ -12,7 +12,8 @@
 inline constexpr size_t kFatCopyChunkBytes = size_t{1} << 20;
 
 // Creates the output file (an older file of that name is replaced) and copies `file.size` bytes
-// from cluster `file.id` on. Fails when the file cannot be created ("Error in CreateFile"), or
-// when the bytes cannot all be read (a run reaching past the volume's end, a cluster number off
-// the volume) or written ("GetLastError"); the file written so far stays.
+// from cluster `file.id` on. Fails with its reason, before any file is made, when those bytes do
+// not lie on the volume ("data lies outside the volume": a size reaching past its end, a cluster
+// number off it); else when the file cannot be created, or the bytes cannot all be read or
+// written (the file written so far stays).
 CopyOutResult RecoverFatFile(const FileNode& file, const FatVolume& volume, platform::DestinationFolder& destination);

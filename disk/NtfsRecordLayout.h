@@ -37,6 +37,9 @@ inline constexpr size_t kType = 0x00;               // 4 bytes
 inline constexpr size_t kLength = 0x04;             // 4 bytes, whole attribute
 inline constexpr size_t kNonResident = 0x08;        // 1 byte
 inline constexpr size_t kNameLength = 0x09;         // 1 byte, characters; 0 for the unnamed stream
+inline constexpr size_t kFlags = 0x0C;              // 2 bytes
+inline constexpr uint16_t kFlagCompressed = 0x0001;
+inline constexpr uint16_t kFlagEncrypted = 0x4000;
 // Resident form.
 inline constexpr size_t kValueLength = 0x10;        // 4 bytes
 inline constexpr size_t kValueOffset = 0x14;        // 2 bytes, from the attribute's start
@@ -44,8 +47,10 @@ inline constexpr size_t kValueOffset = 0x14;        // 2 bytes, from the attribu
 inline constexpr size_t kFirstVcn = 0x10;           // 8 bytes
 inline constexpr size_t kLastVcn = 0x18;            // 8 bytes
 inline constexpr size_t kRunListOffset = 0x20;      // 2 bytes, from the attribute's start
+inline constexpr size_t kCompressionUnit = 0x22;    // 1 byte, log2 of the clusters per unit; 0: none
 inline constexpr size_t kAllocatedSize = 0x28;      // 8 bytes
 inline constexpr size_t kDataSize = 0x30;           // 8 bytes
+inline constexpr size_t kInitializedSize = 0x38;    // 8 bytes, the valid data length
 
 inline constexpr uint32_t kStandardInformation = 0x10;
 inline constexpr uint32_t kFileName = 0x30;

@@ -1,6 +1,7 @@
 // Data-run list decoding with every field checked against the attribute it lies in.
 #include "disk/NtfsRunList.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -56,4 +57,31 @@ platform::Result<DataRunList> decodeNtfsRunList(const platform::ByteReader& attr
         runs.push_back(run);
         at += 1 + lengthBytes + offsetBytes;
     }
+}
+
+DataRunList clipNtfsRuns(const DataRunList& runs, uint64_t maxBytes, uint64_t clusterCount, uint64_t clusterBytes)
+{
+    DataRunList kept;
+    uint64_t left = maxBytes;
+    for (DataRun run : runs) {
+        if (left == 0 || clusterBytes == 0)
+            break;
+        run.length = std::min(run.length, left);
+        bool cut = false;
+        if (!run.sparse && clusterCount != 0) {
+            const uint64_t first = static_cast<uint64_t>(run.lcn);
+            if (first >= clusterCount)
+                break;
+            uint64_t room = 0;
+            if (__builtin_mul_overflow(clusterCount - first, clusterBytes, &room))
+                room = UINT64_MAX;
+            cut = run.length > room;
+            run.length = std::min(run.length, room);
+        }
+        kept.push_back(run);
+        left -= run.length;
+        if (cut)
+            break;
+    }
+    return kept;
 }

@@ -15,3 +15,11 @@ std::vector<QString> RecoveryFolderPath(const FileNode& file, RecoveryLayout lay
         folders.erase(folders.begin());
     return folders;
 }
+
+QString RecoveryPlannedPath(const std::vector<QString>& folders, const QString& name)
+{
+    QString path;
+    for (const QString& folder : folders)
+        path += folder + QLatin1Char('/');
+    return path + name;
+}

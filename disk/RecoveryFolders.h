@@ -19,3 +19,7 @@ enum class RecoveryLayout {
 
 // The folder names from the top down, without the root and, for NTFS, without the first level.
 std::vector<QString> RecoveryFolderPath(const FileNode& file, RecoveryLayout layout);
+
+// Where a file is meant to go below the destination, "a/b/name", before the destination's
+// cleaning and numbering: names a file that failed before its output file was made.
+QString RecoveryPlannedPath(const std::vector<QString>& folders, const QString& name);

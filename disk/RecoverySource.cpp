@@ -10,7 +10,7 @@
 std::optional<RecoveryPlan> PlanRecovery(const RecoverySource& source, platform::DestinationFolder& destination)
 {
     if (source.scanMode == scan_mode::Raw)
-        return std::nullopt; // hits are copied by the signature scan's own copier (app/RawRecovery.h)
+        return std::nullopt; // hits are copied by the signature scan's own copier (signature/RawHitCopyOut.h)
     if (source.fsCode == fs_code::Ntfs && source.ntfsDrive && source.ntfsDrive->isOpen()) {
         std::shared_ptr<CNTFSDrive> drive = source.ntfsDrive;
         return RecoveryPlan{[drive, &destination](const FileNode& file) {

@@ -1,4 +1,4 @@
-// The recovery walk with its rule for failed copies.
+// The recovery walk: every marked file tried once, every failure kept with its reason.
 #include "disk/RecoveryWalk.h"
 
 #include <utility>
@@ -72,17 +72,18 @@ RecoveryStats RecoverCheckedNodes(const FileNode& folder, const FileCopier& copy
             continue;
 
         CopyOutResult result = copy(*child);
-        const bool copied = result.ok;
-        if (copied) {
+        if (result.ok) {
             ++stats.recovered;
             stats.bytes += result.bytesWritten;
+            if (result.unreadableUnits > 0)
+                stats.unreadable.push_back(
+                    {result.path, QStringLiteral("%1 unreadable units written as zeros").arg(result.unreadableUnits)});
         } else {
             ++stats.failed;
-            if (!stats.firstFailure)
-                stats.firstFailure = std::move(result);
+            stats.failures.push_back({result.path, result.reason});
         }
         const bool running = !rules.stepEachFile || !step || step();
-        if (!running || (!copied && rules.failureEndsFolder)) {
+        if (!running) {
             stats.skipped += markedFilesFrom(*frame.folder, frame.next);
             stack.pop_back();
         }

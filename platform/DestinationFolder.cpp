@@ -2,6 +2,7 @@
 #include "platform/DestinationFolder.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,12 +56,19 @@ bool invokingUser(uid_t& uid, gid_t& gid)
     return false;
 }
 
-// A regular file (not a link, folder or device) that the current user owns.
-bool replaceableFile(int dir, const std::string& name)
+// The key a name is looked up by: two names the destination may hold as one file are one key.
+std::string foldedKey(const std::string& path)
+{
+    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())).toCaseFolded().toUtf8().toStdString();
+}
+
+// Removes an existing regular file of that name, so the recovered file is a new one; a folder,
+// link or device of that name stays and the creation that follows fails on it.
+void unlinkOldFile(int dir, const std::string& name)
 {
     struct stat st {};
-    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-           st.st_uid == ::geteuid();
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        (void)::unlinkat(dir, name.c_str(), 0);
 }
 
 } // namespace
@@ -88,7 +96,8 @@ std::string cleanPathComponent(const QString& name)
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), relativePath_(std::move(other.relativePath_))
+    : fd_(other.fd_), path_(std::move(other.path_)), relativePath_(std::move(other.relativePath_)),
+      endsInHole_(other.endsInHole_)
 {
     other.fd_ = -1;
 }
@@ -101,6 +110,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept
         fd_ = other.fd_;
         path_ = std::move(other.path_);
         relativePath_ = std::move(other.relativePath_);
+        endsInHole_ = other.endsInHole_;
         other.fd_ = -1;
     }
     return *this;
@@ -126,6 +136,17 @@ Result<void> OutputFile::write(std::span<const std::byte> bytes)
             return fail(Error::fromErrno(EIO, "write " + path_));
         done += static_cast<size_t>(n);
     }
+    endsInHole_ = endsInHole_ && bytes.empty();
+    return {};
+}
+
+Result<void> OutputFile::skip(uint64_t bytes)
+{
+    if (bytes == 0)
+        return {};
+    if (bytes > uint64_t(INT64_MAX) || ::lseek(fd_, static_cast<off_t>(bytes), SEEK_CUR) < 0)
+        return fail(Error::fromErrno(bytes > uint64_t(INT64_MAX) ? EFBIG : errno, "write " + path_));
+    endsInHole_ = true;
     return {};
 }
 
@@ -141,6 +162,18 @@ Result<void> OutputFile::close()
 {
     if (fd_ < 0)
         return {};
+    if (endsInHole_) {
+        // The file's length is where the last skip ended; the destination may refuse it (EFBIG on
+        // FAT above 4 GiB, ENOSPC where holes take blocks).
+        const off_t length = ::lseek(fd_, 0, SEEK_CUR);
+        if (length < 0 || ::ftruncate(fd_, length) != 0) {
+            const int err = errno;
+            ::close(fd_);
+            fd_ = -1;
+            return fail(Error::fromErrno(err, "write " + path_));
+        }
+        endsInHole_ = false;
+    }
     int rc = ::close(fd_);
     fd_ = -1;
     if (rc != 0)
@@ -169,14 +202,14 @@ Result<int> DestinationFolder::openFolder(const std::vector<QString>& folders, s
     for (const QString& folder : folders) {
         const std::string base = cleanPathComponent(folder);
         asked += base + "/";
-        auto known = folders_.find(asked);
+        auto known = folders_.find(foldedKey(asked));
         std::string name = known != folders_.end() ? known->second : base;
         if (known == folders_.end()) {
             // A file and a folder of one recovery can clean to the same name ("..", "a/b" and
             // "a_b"): the folder takes the next free number, as a second file would.
-            for (int n = 2; created_.count(relative + name) != 0 && n <= kMaxSameName; ++n)
+            for (int n = 2; created_.count(foldedKey(relative + name)) != 0 && n <= kMaxSameName; ++n)
                 name = withSuffix(base, n, false);
-            folders_[asked] = name;
+            folders_[foldedKey(asked)] = name;
         }
         bool madeNow = ::mkdirat(dir, name.c_str(), 0777) == 0;
         if (!madeNow && errno != EEXIST) {
@@ -193,7 +226,7 @@ Result<int> DestinationFolder::openFolder(const std::vector<QString>& folders, s
             giveToInvokingUser(next);
         dir = next;
         relative += name + "/";
-        madeFolders_.insert(relative);
+        madeFolders_.insert(foldedKey(relative));
     }
     return dir;
 }
@@ -209,21 +242,24 @@ Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& fol
     std::string name = base;
     // Numbered past the files and the folders this recovery has already written.
     auto taken = [&](const std::string& n) {
-        return created_.count(relative + n) != 0 || madeFolders_.count(relative + n + "/") != 0;
+        return created_.count(foldedKey(relative + n)) != 0 || madeFolders_.count(foldedKey(relative + n + "/")) != 0;
     };
     for (int n = 2; taken(name) && n <= kMaxSameName; ++n)
         name = withSuffix(base, n);
 
-    // O_NONBLOCK: a FIFO planted under the same name must not block the recovery.
-    int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-    flags |= existing == ExistingFile::Refuse ? O_EXCL : O_TRUNC;
-    int fd = ::openat(*dir, name.c_str(), flags, 0666);
+    // Always a new file (O_EXCL): truncating an old one would write through its hard links and
+    // hand a file outside the destination to the invoking user. O_NONBLOCK: a FIFO planted under
+    // the same name must not block the recovery.
+    if (existing == ExistingFile::Replace)
+        unlinkOldFile(*dir, name);
+    int fd = ::openat(*dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
     int err = errno;
-    if (fd < 0 && err == EACCES && existing == ExistingFile::Replace && replaceableFile(*dir, name)) {
-        // A read-only file an earlier recovery wrote: replacing means a new file in its place.
-        if (::unlinkat(*dir, name.c_str(), 0) == 0)
-            fd = ::openat(*dir, name.c_str(), (flags & ~O_TRUNC) | O_EXCL, 0666);
-        err = errno;
+    if (fd < 0 && err == EEXIST) {
+        struct stat st {};
+        if (::fstatat(*dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
+            err = EISDIR; // a folder of that name is in the way
+        else if (::fstatat(*dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+            err = ELOOP;
     }
     ::close(*dir);
     if (fd < 0)
@@ -234,7 +270,7 @@ Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& fol
         return fail(Error::fromErrno(EEXIST, "create " + relative + name));
     }
     giveToInvokingUser(fd);
-    created_.insert(relative + name);
+    created_.insert(foldedKey(relative + name));
     return OutputFile(fd, root_ + "/" + relative + name, relative + name);
 }
 

@@ -42,9 +42,12 @@ public:
 
     // Writes all bytes or fails (a short write is a failure).
     Result<void> write(std::span<const std::byte> bytes);
+    // Leaves `bytes` of zeros as a hole (no blocks taken where the file system can hold holes);
+    // close() sets the length when the file ends in one.
+    Result<void> skip(uint64_t bytes);
     // Takes away the write bits, for a file that was read-only where it was found.
     Result<void> makeReadOnly();
-    // Closes the file, reporting a failure of the final flush.
+    // Closes the file, reporting a failure of the final length or flush.
     Result<void> close();
     const std::string& path() const { return path_; }
     // The path below the destination folder, as cleaned and numbered.
@@ -54,6 +57,7 @@ private:
     int fd_ = -1;
     std::string path_;
     std::string relativePath_;
+    bool endsInHole_ = false;
 };
 
 class DestinationFolder {
@@ -62,8 +66,11 @@ public:
 
     // Creates `fileName` in the folder given by `folders` (created as needed) below the root.
     // Two files of one recovery that map to the same path do not overwrite each other: the later
-    // one gets a numbered suffix, "name (2).ext". A file that existed before is replaced or
-    // refused as `existing` says.
+    // one gets a numbered suffix, "name (2).ext". Names are compared case-folded ("Case.txt" and
+    // "case.txt" are one name), because a FAT or exFAT stick, or a case-folding ext4 folder, holds
+    // them as one file. A file that existed before is replaced or refused as `existing` says;
+    // replacing unlinks it and creates a new file, so a hard link to a file elsewhere is never
+    // written through. Only files and folders made here are handed to the invoking user.
     Result<OutputFile> createFile(const std::vector<QString>& folders, const QString& fileName,
                                   ExistingFile existing);
 
@@ -76,6 +83,7 @@ private:
     void giveToInvokingUser(int fd) const;
 
     std::string root_;
+    // Keys below are case-folded paths (see createFile).
     std::set<std::string> created_; // relative paths written in this recovery
     // Folders of this recovery: the cleaned path asked for ("a/b/") -> the path used.
     std::map<std::string, std::string> folders_;

@@ -47,6 +47,28 @@ std::string Error::message() const
     return hostText;
 }
 
+std::string Error::reason() const
+{
+    switch (hostErrno) {
+    case EEXIST: return "already exists";
+    case EISDIR: return "a folder of that name is in the way";
+    case ELOOP: return "a link of that name is in the way";
+    case ENOTDIR: return "a file of that name is in the way";
+    case ENOSPC:
+    case EDQUOT: return "destination is full";
+    case EFBIG: return "the destination cannot hold a file this large";
+    case EROFS: return "destination is read-only";
+    case EACCES:
+    case EPERM: return "no permission to write there";
+    case ENAMETOOLONG: return "the name is too long for the destination";
+    case EIO: return "input/output error";
+    default: break;
+    }
+    if (code == win::ReadFault || code == win::HandleEof)
+        return "the volume could not be read there (" + hostText + ")";
+    return hostText;
+}
+
 std::string Error::describe() const
 {
     std::string text = context.empty() ? hostText : context + ": " + hostText;

@@ -42,6 +42,9 @@ struct Error {
     Error& within(const std::string& outer);
     // The text a message box shows: the host's (or our) text.
     std::string message() const;
+    // Why a recovered file could not be written or read, in a user's words ("already exists",
+    // "destination is full"); our own failures keep their text.
+    std::string reason() const;
     // Context and text together, for logs and test failures.
     std::string describe() const;
 };

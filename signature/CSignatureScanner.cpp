@@ -6,7 +6,7 @@
 namespace {
 const std::vector<RawHit> kNoHits;
 
-std::expected<void, RawCopyError> noSession()
+std::unexpected<RawCopyError> noSession()
 {
     return std::unexpected(RawCopyError{RawCopyError::NoSuchHit,
                                         platform::Error::fromCode(platform::win::InvalidHandle, "No RAW scan")});
@@ -88,7 +88,7 @@ const std::vector<RawHit>& CSignatureScanner::hits() const
     return session_ ? session_->hits() : kNoHits;
 }
 
-std::expected<void, RawCopyError> CSignatureScanner::SaveUnits(const QString& path, uint64_t startUnit,
+std::expected<RawSaved, RawCopyError> CSignatureScanner::SaveUnits(const QString& path, uint64_t startUnit,
                                                                uint64_t size) const
 {
     if (!session_)
@@ -96,7 +96,7 @@ std::expected<void, RawCopyError> CSignatureScanner::SaveUnits(const QString& pa
     return session_->SaveUnits(path, startUnit, size);
 }
 
-std::expected<void, RawCopyError> CSignatureScanner::SaveHit(const QString& path, uint64_t hitIndex) const
+std::expected<RawSaved, RawCopyError> CSignatureScanner::SaveHit(const QString& path, uint64_t hitIndex) const
 {
     if (!session_)
         return noSession();
@@ -106,7 +106,7 @@ std::expected<void, RawCopyError> CSignatureScanner::SaveHit(const QString& path
 std::expected<QByteArray, RawCopyError> CSignatureScanner::ReadHit(uint64_t hitIndex, uint64_t maxBytes) const
 {
     if (!session_)
-        return std::unexpected(noSession().error());
+        return noSession();
     return session_->ReadHit(hitIndex, maxBytes);
 }
 

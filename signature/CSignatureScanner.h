@@ -34,8 +34,8 @@ public:
     const std::shared_ptr<const RawScanSession>& session() const { return session_; }
     const std::vector<RawHit>& hits() const;
 
-    std::expected<void, RawCopyError> SaveUnits(const QString& path, uint64_t startUnit, uint64_t size) const;
-    std::expected<void, RawCopyError> SaveHit(const QString& path, uint64_t hitIndex) const;
+    std::expected<RawSaved, RawCopyError> SaveUnits(const QString& path, uint64_t startUnit, uint64_t size) const;
+    std::expected<RawSaved, RawCopyError> SaveHit(const QString& path, uint64_t hitIndex) const;
     std::expected<QByteArray, RawCopyError> ReadHit(uint64_t hitIndex, uint64_t maxBytes) const;
 
 private:

@@ -12,22 +12,33 @@ namespace {
 
 constexpr uint64_t kCopyChunkBytes = 8 << 20;
 
-std::expected<void, RawCopyError> failure(RawCopyError::Kind kind, platform::Error error)
+std::unexpected<RawCopyError> failure(RawCopyError::Kind kind, platform::Error error)
 {
     return std::unexpected(RawCopyError{kind, std::move(error)});
 }
 
-} // namespace
-
-QString RawCopyError::messageText() const
+// Reads a chunk of whole units (the last one may be cut by the device's end); when the read
+// fails, unit by unit, with the units that fail set to zero. Returns the units zeroed.
+uint64_t readOrZero(const UnitDevice& device, uint64_t areaByte, std::span<std::byte> chunk)
 {
-    if (kind == Create)
-        return QString::fromLatin1(kRawCreateFailedText);
-    return QString::fromStdString(error.message());
+    if (device.readBytes(areaByte, chunk))
+        return 0;
+    const uint64_t unitBytes = device.unitBytes();
+    uint64_t zeroed = 0;
+    for (uint64_t at = 0; at < chunk.size(); at += unitBytes) {
+        auto unit = chunk.subspan(static_cast<size_t>(at), static_cast<size_t>(std::min<uint64_t>(unitBytes, chunk.size() - at)));
+        if (!device.readBytes(areaByte + at, unit)) {
+            std::fill(unit.begin(), unit.end(), std::byte{0});
+            ++zeroed;
+        }
+    }
+    return zeroed;
 }
 
-std::expected<void, RawCopyError> RawScanSession::SaveUnits(const QString& path, uint64_t startUnit,
-                                                            uint64_t size) const
+} // namespace
+
+std::expected<RawSaved, RawCopyError> RawScanSession::SaveUnits(const QString& path, uint64_t startUnit,
+                                                                 uint64_t size) const
 {
     // Through the destination writer like every recovered file: a cleaned name, no link followed,
     // given to the invoking user; a file that exists already is refused.
@@ -37,22 +48,29 @@ std::expected<void, RawCopyError> RawScanSession::SaveUnits(const QString& path,
     if (!out)
         return failure(RawCopyError::Create, out.error());
 
+    // The sweep sizes a hit by whole units and its type's largest size; the device may end
+    // before (an image whose last sector is partial).
+    const uint64_t startByte = startUnit * device_.unitBytes();
+    const uint64_t areaStart = device_.partitionStart() * device_.unitBytes();
+    const uint64_t deviceBytes = device_ ? device_.device()->sizeBytes() : 0;
+    const uint64_t available = deviceBytes > areaStart + startByte ? deviceBytes - areaStart - startByte : 0;
+    size = std::min(size, available);
+
     std::vector<std::byte> buffer(static_cast<size_t>(std::min(size, kCopyChunkBytes)));
     uint64_t done = 0;
-    std::expected<void, RawCopyError> result;
+    std::expected<RawSaved, RawCopyError> result = RawSaved{};
     while (done < size) {
         const size_t piece = static_cast<size_t>(std::min<uint64_t>(size - done, buffer.size()));
-        auto read = device_.readBytes(startUnit * device_.unitBytes() + done, std::span(buffer).first(piece));
-        if (!read) {
-            result = failure(RawCopyError::Read, read.error());
-            break;
-        }
-        if (auto written = out->write(std::span<const std::byte>(buffer).first(piece)); !written) {
+        const auto chunk = std::span(buffer).first(piece);
+        result->unreadableUnits += readOrZero(device_, startByte + done, chunk);
+        if (auto written = out->write(chunk); !written) {
             result = failure(RawCopyError::Write, written.error());
             break;
         }
         done += piece;
     }
+    if (result)
+        result->bytes = done;
     if (auto closed = out->close(); !closed && result)
         result = failure(RawCopyError::Write, closed.error());
     if (!result)
@@ -60,7 +78,7 @@ std::expected<void, RawCopyError> RawScanSession::SaveUnits(const QString& path,
     return result;
 }
 
-std::expected<void, RawCopyError> RawScanSession::SaveHit(const QString& path, uint64_t hitIndex) const
+std::expected<RawSaved, RawCopyError> RawScanSession::SaveHit(const QString& path, uint64_t hitIndex) const
 {
     if (hitIndex >= hits_.size())
         return failure(RawCopyError::NoSuchHit,

@@ -11,13 +11,15 @@
 #include <expected>
 #include <vector>
 
-inline constexpr const char* kRawCreateFailedText = "Error creating file to recovery";
-
 struct RawCopyError {
     enum Kind { NoSuchHit, Create, Read, Write } kind;
     platform::Error error;
-    // The message box text: the creation failure keeps its own words; other failures the host's.
-    QString messageText() const;
+};
+
+// What a saved hit holds.
+struct RawSaved {
+    uint64_t bytes = 0;            // written: the hit's size, clipped to the device's end
+    uint64_t unreadableUnits = 0;  // units that could not be read, written as zeros
 };
 
 class RawScanSession {
@@ -29,11 +31,12 @@ public:
     const UnitDevice& device() const { return device_; }
     const std::vector<RawHit>& hits() const { return hits_; }
 
-    // Writes `size` bytes from area unit `startUnit` into a new file at `path`. An existing file
-    // is left alone (Create fails). A short read or write is a failure, and the partial file is
-    // removed. Copies in bounded chunks, whatever the size.
-    std::expected<void, RawCopyError> SaveUnits(const QString& path, uint64_t startUnit, uint64_t size) const;
-    std::expected<void, RawCopyError> SaveHit(const QString& path, uint64_t hitIndex) const;
+    // Writes `size` bytes from area unit `startUnit` into a new file at `path`, clipped to the
+    // device's real length (an image whose last sector is partial). An existing file is left
+    // alone (Create fails). A unit that cannot be read is written as zeros and counted; a write
+    // failure removes the partial file. Copies in bounded chunks, whatever the size.
+    std::expected<RawSaved, RawCopyError> SaveUnits(const QString& path, uint64_t startUnit, uint64_t size) const;
+    std::expected<RawSaved, RawCopyError> SaveHit(const QString& path, uint64_t hitIndex) const;
     // The first min(size, maxBytes) bytes of hit i, for a preview.
     std::expected<QByteArray, RawCopyError> ReadHit(uint64_t hitIndex, uint64_t maxBytes) const;
 

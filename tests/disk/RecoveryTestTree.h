@@ -2,6 +2,7 @@
 // a look at everything a recovery left in its destination.
 #pragma once
 
+#include "disk/CNTFSDrive.h"
 #include "disk/FileNode.h"
 #include "tests/support/TestImages.h"
 
@@ -41,6 +42,18 @@ inline FileNode* addFile(FileNode* root, const QStringList& folders, const QStri
     file->marked = 1;
     at->AddChild(file);
     return file;
+}
+
+// An NTFS volume of an image opened for copy-out, or null when it cannot be.
+inline std::shared_ptr<CNTFSDrive> openDrive(const std::string& image, uint64_t startSector)
+{
+    auto device = platform::Device::open(image);
+    if (!device)
+        return nullptr;
+    auto drive = std::make_shared<CNTFSDrive>();
+    drive->SetDriveHandle(*device);
+    drive->SetStartSector(startSector, 512);
+    return drive->Open() ? drive : nullptr;
 }
 
 inline std::unique_ptr<FileNode> newRoot() { return std::unique_ptr<FileNode>(makeResultRoot()); }

@@ -1,7 +1,7 @@
 // Recovering FAT files through the walk and copy-out the Recover command uses: every file the
 // FAT walk finds on the fixture volumes and on DFTT #6 lands under its folders with `size` bytes
 // read contiguously from its first cluster (the published "contiguous" MD5s for DFTT #6), and a
-// copy that would read past the volume fails instead of spinning.
+// copy that would read past the volume fails with its reason, before any file is made.
 #include "disk/FatCopyOut.h"
 #include "disk/FatReader.h"
 #include "disk/FileMarks.h"
@@ -127,6 +127,7 @@ TEST(FatCopyOutEdges, EmptyFilesAndCopiesOffTheVolume)
         {"empty.txt", 0, 0, true},                        // size 0: an empty file, no read
         {"one.bin", 2, 1000, true},                       // less than a sector's worth at the end
         {"past-end.bin", clusters + 1, 1u << 30, false},  // runs off the volume: fails, never spins
+        {"too-long.bin", 2, 1u << 30, false},             // starts on the volume, runs past its end
         {"cluster0.bin", 0, 10, false},                   // no data cluster
         {"wide.bin", uint64_t(1) << 33, 10, false},       // beyond any FAT cluster number
     };
@@ -141,9 +142,9 @@ TEST(FatCopyOutEdges, EmptyFilesAndCopiesOffTheVolume)
             EXPECT_EQ(result.bytesWritten, c.size);
             EXPECT_EQ(fs::file_size(fs::path(destination) / c.name), c.size);
         } else {
-            EXPECT_EQ(result.caption, kCopyDataCaption);
-            EXPECT_FALSE(result.text.isEmpty());
-            EXPECT_TRUE(fs::exists(fs::path(destination) / c.name)); // what was written stays
+            EXPECT_EQ(result.reason, QStringLiteral("data lies outside the volume"));
+            EXPECT_EQ(result.path, QString::fromLatin1(c.name));
+            EXPECT_FALSE(fs::exists(fs::path(destination) / c.name));
         }
     }
 }
@@ -176,6 +177,93 @@ TEST(FatCopyOutDftt, RecoversTheContiguousAnswerKey)
         EXPECT_EQ(md5Of(test_images::readFile(destination + "/" + k.path)), k.md5);
     }
     EXPECT_EQ(listTree(destination).size(), std::size(keys) + 2);
+}
+
+} // namespace
+
+namespace {
+
+// Names that are no safe path component, on folders and files alike: every file lands inside the
+// destination with the bytes of the file it stands for.
+TEST(FatCopyOutHostile, NamesStayInsideTheDestination)
+{
+    const std::string image = test_images::fixture("fat16.img");
+    QORVANE_REQUIRE_IMAGE(image, "fat16.img");
+    auto scan = scanFat(image, kFixturePartitionOffset);
+    const FileNode* source = nullptr;
+    for (const FileNode* f : scan->files)
+        if (f->size > 0 && (!source || f->size < source->size))
+            source = f;
+    ASSERT_TRUE(source);
+    const std::string expected = contiguousBytes(image, *scan->volume, *source);
+    QTemporaryDir outer;
+    const std::string inner = outer.path().toStdString() + "/dest";
+    fs::create_directory(inner);
+
+    auto root = newRoot();
+    const QString longName = QString(300, QChar(u'é')) + ".txt";
+    const QStringList names{"..", ".", "", "a/b", "a\\b", "../../etc/passwd", "CON", longName, "tab\tname"};
+    for (const QString& n : names)
+        addFile(root.get(), {"..", "x/../.."}, n, source->id, source->size);
+    addFile(root.get(), {".."}, "..", source->id, source->size);
+    platform::DestinationFolder folder(inner);
+    auto plan = PlanRecovery(RecoverySource{0, fs_code::Fat16, nullptr, scan->volume}, folder);
+    ASSERT_TRUE(plan);
+    const RecoveryStats stats = RecoverCheckedNodes(*root, plan->copy, plan->rules, [] { return true; });
+    EXPECT_EQ(stats.recovered, names.size() + 1);
+    EXPECT_EQ(stats.notRecovered(), 0u);
+
+    // Nothing lands beside the destination; every file inside it holds the recovered bytes.
+    EXPECT_EQ(listTree(outer.path().toStdString()).size(), listTree(inner).size() + 1);
+    size_t filesFound = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(inner)) {
+        EXPECT_LE(entry.path().filename().string().size(), 255u);
+        if (entry.is_regular_file()) {
+            ++filesFound;
+            EXPECT_TRUE(test_images::readFile(entry.path().string()) == expected);
+        }
+    }
+    EXPECT_EQ(filesFound, names.size() + 1);
+    EXPECT_TRUE(fs::exists(fs::path(inner) / "_.." / "x_.._.." / "CON"));
+    EXPECT_TRUE(fs::exists(fs::path(inner) / "_.." / "x_.._.." / "a_b"));
+    EXPECT_TRUE(fs::exists(fs::path(inner) / "_.." / "x_.._.." / "a_b (2)")); // "a\\b" cleans to the same name
+}
+
+} // namespace
+
+namespace {
+
+// A file whose size runs past the volume fails with its reason; its siblings before and after it
+// in the same folder still come back.
+TEST(FatCopyOutWalk, AFailedFileDoesNotCostItsSiblings)
+{
+    const std::string image = test_images::fixture("fat16.img");
+    QORVANE_REQUIRE_IMAGE(image, "fat16.img");
+    auto scan = scanFat(image, kFixturePartitionOffset);
+    std::vector<const FileNode*> healthy;
+    for (const FileNode* f : scan->files)
+        if (f->size > 0 && healthy.size() < 2)
+            healthy.push_back(f);
+    ASSERT_EQ(healthy.size(), 2u);
+
+    auto root = newRoot();
+    addFile(root.get(), {"docs"}, "first.bin", healthy[0]->id, healthy[0]->size);
+    addFile(root.get(), {"docs"}, "too-long.bin", healthy[0]->id, uint64_t{1} << 32);
+    addFile(root.get(), {"docs"}, "second.bin", healthy[1]->id, healthy[1]->size);
+    QTemporaryDir out;
+    const std::string destination = out.path().toStdString();
+    platform::DestinationFolder folder(destination);
+    auto plan = PlanRecovery(RecoverySource{0, fs_code::Fat16, nullptr, scan->volume}, folder);
+    ASSERT_TRUE(plan);
+    const RecoveryStats stats = RecoverCheckedNodes(*root, plan->copy, plan->rules, [] { return true; });
+    EXPECT_EQ(stats.recovered, 2u);
+    ASSERT_EQ(stats.failures.size(), 1u);
+    EXPECT_EQ(stats.failures[0].path, QStringLiteral("docs/too-long.bin"));
+    EXPECT_EQ(stats.failures[0].reason, QStringLiteral("data lies outside the volume"));
+    EXPECT_TRUE(test_images::readFile(destination + "/docs/first.bin") ==
+                contiguousBytes(image, *scan->volume, *healthy[0]));
+    EXPECT_TRUE(test_images::readFile(destination + "/docs/second.bin") ==
+                contiguousBytes(image, *scan->volume, *healthy[1]));
 }
 
 } // namespace

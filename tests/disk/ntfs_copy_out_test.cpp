@@ -47,17 +47,6 @@ std::vector<ManifestFile> deletedFiles(const std::string& image)
     return files;
 }
 
-std::shared_ptr<CNTFSDrive> openDrive(const std::string& image, uint64_t startSector)
-{
-    auto device = platform::Device::open(image);
-    if (!device)
-        return nullptr;
-    auto drive = std::make_shared<CNTFSDrive>();
-    drive->SetDriveHandle(*device);
-    drive->SetStartSector(startSector, 512);
-    return drive->Open() ? drive : nullptr;
-}
-
 RecoveryStats recoverAll(FileNode& root, const std::shared_ptr<CNTFSDrive>& drive, const std::string& destination)
 {
     platform::DestinationFolder folder(destination);
@@ -138,7 +127,7 @@ TEST_P(NtfsCopyOut, ReplacesAnOlderFileAndRestoresReadOnly)
         old << std::string(5000, 'x');
     }
     auto root = newRoot();
-    addFile(root.get(), {"?"}, "small.txt", record)->attributes = kNtfsReadOnlyFlag;
+    addFile(root.get(), {"?"}, "small.txt", record, 300)->attributes = kNtfsReadOnlyFlag;
     EXPECT_EQ(recoverAll(*root, drive, destination).recovered, 1u);
     EXPECT_EQ(test_images::readFile(destination + "/small.txt").size(), 300u);
     struct stat st {};
@@ -150,71 +139,37 @@ TEST_P(NtfsCopyOut, ReplacesAnOlderFileAndRestoresReadOnly)
     EXPECT_EQ(test_images::readFile(destination + "/small.txt").size(), 300u);
 }
 
-TEST_P(NtfsCopyOut, HostileNamesStayInsideTheDestination)
+// A file that fails, whatever the reason, is named with it; the files after it in its folder are
+// still recovered.
+TEST_P(NtfsCopyOut, AFailedFileIsReportedAndItsSiblingsStillComeBack)
 {
-    const uint64_t record = recordOf("small.txt");
-    const std::string expected = test_images::readFile(deleted("small.txt").original);
-    QTemporaryDir outer;
-    const std::string inner = outer.path().toStdString() + "/dest";
-    fs::create_directory(inner);
-
+    const ManifestFile& big = deleted("big.bin");
+    // A folder where the file big.bin must go.
+    fs::create_directory(destination + "/big.bin");
     auto root = newRoot();
-    const QString longName = QString(300, QChar(u'é')) + ".txt";
-    const QStringList names{"..", ".", "", "a/b", "a\\b", "../../etc/passwd", "CON", longName, "tab\tname"};
-    for (const QString& n : names)
-        addFile(root.get(), {"?", "..", "x/../.."}, n, record);
-    addFile(root.get(), {"..", ".."}, "..", record);
-    const RecoveryStats stats = recoverAll(*root, drive, inner);
-    EXPECT_EQ(stats.recovered, names.size() + 1);
-    EXPECT_EQ(stats.notRecovered(), 0u);
+    addFile(root.get(), {"NTFS"}, "gone.txt", uint64_t{1} << 40);
+    addFile(root.get(), {"NTFS"}, "renamed.bin", big.record, big.size);
+    addFile(root.get(), {"NTFS"}, "big.bin", big.record, big.size);
+    for (const char* name : {"frag.bin", "filler.bin"})
+        addFile(root.get(), {"NTFS"}, name, deleted(name).record, deleted(name).size);
 
-    // Nothing lands beside the destination; every file inside it holds the recovered bytes.
-    EXPECT_EQ(listTree(outer.path().toStdString()).size(), listTree(inner).size() + 1);
-    size_t filesFound = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(inner)) {
-        EXPECT_LE(entry.path().filename().string().size(), 255u);
-        if (entry.is_regular_file()) {
-            ++filesFound;
-            EXPECT_TRUE(test_images::readFile(entry.path().string()) == expected);
-        }
+    const RecoveryStats stats = recoverAll(*root, drive, destination);
+    EXPECT_EQ(stats.recovered, 2u);
+    EXPECT_EQ(stats.failed, 3u);
+    EXPECT_EQ(stats.skipped, 0u);
+    ASSERT_EQ(stats.failures.size(), 3u);
+    const std::pair<QString, QString> expected[] = {
+        {"gone.txt", "MFT record 1099511627776 lies beyond the MFT's runs"},
+        {"renamed.bin", "record reused since the scan"},
+        {"big.bin", "a folder of that name is in the way"},
+    };
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(stats.failures[i].path, expected[i].first);
+        EXPECT_EQ(stats.failures[i].reason, expected[i].second);
     }
-    EXPECT_EQ(filesFound, names.size() + 1);
-    EXPECT_TRUE(fs::exists(fs::path(inner) / "_.." / "x_.._.." / "CON"));
-    EXPECT_TRUE(fs::exists(fs::path(inner) / "_.." / "x_.._.." / "a_b"));
-    EXPECT_TRUE(fs::exists(fs::path(inner) / "_.." / "x_.._.." / "a_b (2)")); // "a\\b" cleans to the same name
-}
-
-TEST_P(NtfsCopyOut, FailuresEndTheWalkOfTheirFolderWithTheirMessages)
-{
-    const uint64_t record = recordOf("small.txt");
-    // A plain file where the folder "blocked" must go: that folder cannot be made.
-    { std::ofstream(destination + "/blocked") << "in the way"; }
-    auto root = newRoot();
-    addFile(root.get(), {"?", "blocked"}, "one.txt", record);
-    addFile(root.get(), {"?", "blocked"}, "two.txt", record);
-    addFile(root.get(), {"?", "norecord"}, "gone.txt", uint64_t{1} << 40);
-    addFile(root.get(), {"?", "norecord"}, "after.txt", record);
-    addFile(root.get(), {"?", "fine"}, "ok.txt", record);
-
-    platform::DestinationFolder folder(destination);
-    auto plan = PlanRecovery(RecoverySource{1, fs_code::Ntfs, drive, nullptr}, folder);
-    ASSERT_TRUE(plan);
-    std::vector<CopyOutResult> results;
-    const RecoveryStats stats = RecoverCheckedNodes(
-        *root, [&](const FileNode& f) { return results.emplace_back(plan->copy(f)); }, plan->rules,
-        [] { return true; });
-    ASSERT_EQ(results.size(), 3u);
-    EXPECT_EQ(results[0].caption, kCreateFileCaption);
-    EXPECT_FALSE(results[0].text.isEmpty());
-    EXPECT_FALSE(results[1].ok);
-    EXPECT_TRUE(results[1].caption.isEmpty()); // a record that cannot be read has no message
-    EXPECT_EQ(results[1].path, QStringLiteral("norecord/gone.txt")); // created before the read failed
-    EXPECT_TRUE(results[2].ok);
-    EXPECT_EQ(results[2].path, QStringLiteral("fine/ok.txt"));
-    EXPECT_EQ(stats.recovered, 1u);
-    EXPECT_EQ(stats.failed, 2u);
-    EXPECT_EQ(stats.skipped, 2u);
-    EXPECT_EQ(test_images::readFile(destination + "/fine/ok.txt").size(), 300u);
+    for (const char* name : {"frag.bin", "filler.bin"})
+        EXPECT_TRUE(test_images::readFile(destination + "/" + name) == test_images::readFile(deleted(name).original));
+    EXPECT_FALSE(fs::exists(destination + "/renamed.bin"));
 }
 
 TEST_P(NtfsCopyOut, PlantedLinkIsNotFollowed)
@@ -225,8 +180,8 @@ TEST_P(NtfsCopyOut, PlantedLinkIsNotFollowed)
     fs::create_symlink(target, destination + "/small.txt");
     fs::create_directory_symlink(elsewhere.path().toStdString(), destination + "/docs");
     auto root = newRoot();
-    addFile(root.get(), {"?"}, "small.txt", recordOf("small.txt"));
-    addFile(root.get(), {"NTFS", "docs"}, "victim", recordOf("small.txt")); // another top folder: walked on
+    addFile(root.get(), {"?"}, "small.txt", recordOf("small.txt"), 300);
+    addFile(root.get(), {"NTFS", "docs"}, "small.txt", recordOf("small.txt"), 300); // another top folder: walked on
     const RecoveryStats stats = recoverAll(*root, drive, destination);
     EXPECT_EQ(stats.recovered, 0u);
     EXPECT_EQ(stats.failed, 2u);
@@ -260,8 +215,13 @@ TEST(NtfsCopyOutDftt, RecoversTheAnswerKey)
         {{"?"}, "sing2.dat", 38, "c229626f6a71b167ad7e50c4f2fccdb1"},
     };
     auto root = newRoot();
-    for (const Expected& e : key)
-        addFile(root.get(), e.folders, e.name, e.record);
+    for (const Expected& e : key) {
+        // The size the scan would have listed: the copy-out checks the record still holds it.
+        auto record = drive->ReadMftRecord(e.record);
+        NTFSFileInfo info;
+        ASSERT_TRUE(record && drive->GetFileInfo(0, *record, info, false));
+        addFile(root.get(), e.folders, e.name, e.record, info.dataSize);
+    }
     QTemporaryDir out;
     const std::string destination = out.path().toStdString();
     const RecoveryStats stats = recoverAll(*root, drive, destination);
@@ -308,7 +268,10 @@ TEST(NtfsCopyOutHostile, NamesFromTheVolumeStayInsideTheDestination)
         QStringList names = namesOnDisk(*drive, std::stoull(record), std::stoull(parent));
         seen << names.mid(1).join('|');
         const QString name = names.takeLast();
-        addFile(root.get(), names, name, std::stoull(record));
+        auto bytes = drive->ReadMftRecord(std::stoull(record));
+        NTFSFileInfo info;
+        ASSERT_TRUE(bytes && drive->GetFileInfo(0, *bytes, info, false));
+        addFile(root.get(), names, name, std::stoull(record), info.dataSize);
         originals[test_images::readFile((fs::path(image).parent_path() / original).string())] = original;
     }
     ASSERT_EQ(originals.size(), 8u);

@@ -73,7 +73,8 @@ TEST(NtfsDriveOpen, TakesGeometryFromTheBootSector)
         EXPECT_EQ(drive.clusterSize(), c.clusterBytes);
         ASSERT_EQ(drive.mftRuns.size(), 1u);
         EXPECT_EQ(drive.mftRuns[0].lcn, 4);
-        EXPECT_EQ(drive.mftRuns[0].length, 16 * c.clusterBytes);
+        // The run's 16 clusters, cut to the table's data size.
+        EXPECT_EQ(drive.mftRuns[0].length, std::min<uint64_t>(16 * c.clusterBytes, 64u * 1024));
         EXPECT_EQ(drive.mftDataSize(), 64u * 1024);
     }
 }
@@ -234,3 +235,40 @@ TEST(NtfsDriveRead, StreamsExactlyTheDataSize)
         EXPECT_EQ(*read, c.expected);
     }
 }
+
+namespace {
+
+// The table's runs are cut to its data size (64 KiB here) and to the volume's 12,500 clusters, so
+// a forged run cannot have the scans walk records that do not exist.
+TEST(NtfsDriveOpen, MftRunsAreClippedToTheTableAndTheVolume)
+{
+    struct Case {
+        const char* name;
+        Bytes runs;
+        DataRunList expected;
+    };
+    const Case cases[] = {
+        {"a sparse run of 2^40 clusters after the table", bytesOf({0x11, 0x10, 0x04, 0x06, 0, 0, 0, 0, 0, 1, 0x00}),
+         {{4, 64 * 1024, false}}},
+        {"a sparse run of 2^40 clusters first", bytesOf({0x06, 0, 0, 0, 0, 0, 1, 0x00}), {{0, 64 * 1024, true}}},
+        {"a run past the volume's last cluster", bytesOf({0x31, 0x10, 0x00, 0x00, 0x01, 0x00}), {}},
+        {"a run over the volume's end", bytesOf({0x21, 0x10, 0xD0, 0x30, 0x00}), {{12496, 4 * 4096, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyntheticVolume volume(512, 8, 4096, 4, c.runs, kVolumeOffset + 5 * 4096);
+        CNTFSDrive drive;
+        ASSERT_TRUE(volume.open(drive));
+        EXPECT_EQ(drive.clusterCount(), 12500u);
+        ASSERT_EQ(drive.mftRuns.size(), c.expected.size());
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(drive.mftRuns[i].sparse, c.expected[i].sparse);
+            EXPECT_EQ(drive.mftRuns[i].length, c.expected[i].length);
+            if (!c.expected[i].sparse) {
+                EXPECT_EQ(drive.mftRuns[i].lcn, c.expected[i].lcn);
+            }
+        }
+    }
+}
+
+} // namespace

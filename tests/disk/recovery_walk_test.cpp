@@ -1,5 +1,6 @@
-// The recovery walk's order and its rule for failed copies, with a copier that records calls.
+// The recovery walk's order, its failure list and its end message, with a copier that records calls.
 #include "disk/RecoveryFolders.h"
+#include "disk/RecoveryReport.h"
 #include "disk/RecoveryWalk.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ WalkRun walk(const FileNode& root, const std::set<std::string>& failing, Recover
         [&](const FileNode& f) {
             run.copied.push_back(f.name.toStdString());
             if (failing.count(f.name.toStdString()))
-                return CopyOutResult::failure("no space", kCreateFileCaption);
+                return CopyOutResult::failure("destination is full", f.name);
             return CopyOutResult::success(10, f.name);
         },
         rules, [&] { return ++steps != stepsUntilStopped; });
@@ -62,33 +63,62 @@ WalkRun walk(const FileNode& root, const std::set<std::string>& failing, Recover
 
 using Names = std::vector<std::string>;
 
-TEST(RecoveryWalk, FailedCopyEndsOnlyTheWalkOfItsFolder)
+TEST(RecoveryWalk, AFailedFileIsListedAndTheWalkGoesOn)
 {
     struct Case {
         const char* name;
         std::set<std::string> failing;
-        RecoveryWalkRules rules;
-        Names copied;
-        uint64_t recovered, failed, skipped;
+        uint64_t recovered, failed;
     };
     const Case cases[] = {
-        {"all succeed", {}, {}, {"a", "b", "c", "d", "e"}, 5, 0, 0},
-        {"b fails: c and s skipped, Y goes on", {"b"}, {}, {"a", "b", "e"}, 2, 1, 2},
-        {"d fails: the rest of X goes on", {"d"}, {}, {"a", "b", "c", "d", "e"}, 4, 1, 0},
-        {"RAW failures are passed over", {"b"}, {false, false}, {"a", "b", "c", "d", "e"}, 4, 1, 0},
+        {"all succeed", {}, 5, 0},
+        {"b fails: c and s are still tried", {"b"}, 4, 1},
+        {"d and e fail", {"d", "e"}, 3, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Tree t;
-        WalkRun run = walk(*t.root, c.failing, c.rules);
-        EXPECT_EQ(run.copied, c.copied);
+        WalkRun run = walk(*t.root, c.failing, {});
+        EXPECT_EQ(run.copied, (Names{"a", "b", "c", "d", "e"}));
         EXPECT_EQ(run.stats.recovered, c.recovered);
         EXPECT_EQ(run.stats.failed, c.failed);
-        EXPECT_EQ(run.stats.skipped, c.skipped);
+        EXPECT_EQ(run.stats.skipped, 0u);
         EXPECT_EQ(run.stats.bytes, 10 * c.recovered);
-        EXPECT_EQ(run.stats.notRecovered(), c.failed + c.skipped);
-        EXPECT_EQ(run.stats.firstFailure.has_value(), c.failed > 0);
+        std::set<std::string> listed;
+        for (const RecoveryFailure& f : run.stats.failures) {
+            listed.insert(f.path.toStdString());
+            EXPECT_EQ(f.reason, QStringLiteral("destination is full"));
+        }
+        EXPECT_EQ(listed, c.failing);
     }
+}
+
+TEST(RecoveryReport, NamesEveryFailedFileWithItsReason)
+{
+    RecoveryStats stats;
+    stats.recovered = 3;
+    EXPECT_TRUE(RecoveryEndMessage(stats).isEmpty());
+
+    stats.failed = 2;
+    stats.skipped = 1;
+    stats.failures = {{"docs/a.txt", "already exists"}, {"b.jpg", "data lies outside the volume"}};
+    stats.unreadable = {{"7.jpeg", "2 unreadable units written as zeros"}};
+    EXPECT_EQ(RecoveryEndMessage(stats),
+              QStringLiteral("3 of 6 marked files could not be recovered.\n"
+                             "1 of them were not tried: the recovery was cancelled.\n\n"
+                             "docs/a.txt: already exists\n"
+                             "b.jpg: data lies outside the volume\n\n"
+                             "1 recovered files held units that could not be read; they were written as zeros.\n\n"
+                             "7.jpeg: 2 unreadable units written as zeros"));
+
+    // A long list is cut after the first files, with the rest counted.
+    RecoveryStats many;
+    many.failed = kRecoveryMessageNamedFiles + 5;
+    for (size_t i = 0; i < many.failed; ++i)
+        many.failures.push_back({QString::number(i), "short read"});
+    const QString text = RecoveryEndMessage(many);
+    EXPECT_EQ(text.count('\n'), qsizetype(kRecoveryMessageNamedFiles + 2));
+    EXPECT_TRUE(text.endsWith("\n... and 5 more."));
 }
 
 TEST(RecoveryWalk, OnlyMarkedFilesAreCopiedWhateverTheFolderMarks)

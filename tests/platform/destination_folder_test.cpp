@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <filesystem>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +32,14 @@ bool inside(const std::string& root, const std::string& path)
     auto r = std::filesystem::weakly_canonical(root).string();
     auto p = std::filesystem::weakly_canonical(path).string();
     return p.rfind(r + "/", 0) == 0;
+}
+
+// Creates a file and returns where below the destination it went ("" when it failed).
+std::string createdPath(DestinationFolder& dest, const std::vector<QString>& folders, const QString& name)
+{
+    auto file = dest.createFile(folders, name, ExistingFile::Replace);
+    EXPECT_TRUE(file) << (file ? "" : file.error().describe());
+    return file ? file->relativePath() : std::string();
 }
 
 TEST(CleanPathComponent, TurnsHostileNamesIntoOneComponent)
@@ -100,11 +110,7 @@ TEST(DestinationFolder, FileAndFolderOfOneNameBothLand)
 {
     QTemporaryDir dir;
     DestinationFolder dest(dir.path().toStdString());
-    auto relative = [&](const std::vector<QString>& folders, const QString& name) {
-        auto file = dest.createFile(folders, name, ExistingFile::Replace);
-        EXPECT_TRUE(file) << (file ? "" : file.error().describe());
-        return file ? file->relativePath() : std::string();
-    };
+    auto relative = [&](const std::vector<QString>& folders, const QString& name) { return createdPath(dest, folders, name); };
     EXPECT_EQ(relative({}, ".."), "_..");
     EXPECT_EQ(relative({".."}, "x"), "_.. (2)/x");
     EXPECT_EQ(relative({".."}, "y"), "_.. (2)/y");
@@ -161,6 +167,108 @@ TEST(DestinationFolder, WriteFailuresAreReported)
         GTEST_SKIP() << "/dev/full is not available";
     platform::OutputFile full(::open("/dev/full", O_WRONLY), "/dev/full");
     EXPECT_FALSE(full.write(bytesOf("x")));
+}
+
+} // namespace
+
+namespace {
+
+// A FAT or exFAT stick holds "case.txt" and "Case.txt" as one file: names that case-fold equal
+// take a number, on files and folders alike, so both files exist afterwards on any destination.
+TEST(DestinationFolder, NamesThatDifferOnlyInCaseDoNotShareAFile)
+{
+    QTemporaryDir dir;
+    DestinationFolder dest(dir.path().toStdString());
+    auto relative = [&](const std::vector<QString>& folders, const QString& name) { return createdPath(dest, folders, name); };
+    EXPECT_EQ(relative({}, "case.txt"), "case.txt");
+    EXPECT_EQ(relative({}, "Case.txt"), "Case (2).txt");
+    EXPECT_EQ(relative({}, "photo.jpg"), "photo.jpg");
+    EXPECT_EQ(relative({}, "Photo.JPG"), "Photo (2).JPG");
+    EXPECT_EQ(relative({}, "MÜLLER.TXT"), "MÜLLER.TXT");
+    EXPECT_EQ(relative({}, "müller.txt"), "müller (2).txt");
+    EXPECT_EQ(relative({"Docs"}, "a.txt"), "Docs/a.txt");
+    EXPECT_EQ(relative({"DOCS"}, "b.txt"), "Docs/b.txt"); // the same folder, as the stick sees it
+    EXPECT_EQ(relative({}, "docs"), "docs (2)");
+}
+
+// An old file in the destination that is a hard link to a file elsewhere: replacing it makes a
+// new file under the name; the file elsewhere keeps its bytes and, under sudo, its owner.
+TEST(DestinationFolder, ReplacingNeverWritesThroughAHardLink)
+{
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    const std::string victim = outside.filePath("victim").toStdString();
+    {
+        QFile f(QString::fromStdString(victim));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    if (::link(victim.c_str(), dir.filePath("a.txt").toUtf8().constData()) != 0)
+        GTEST_SKIP() << "the temporary folders are on different file systems";
+    struct stat before {};
+    ASSERT_EQ(::stat(victim.c_str(), &before), 0);
+    ::setenv("SUDO_UID", "12345", 1); // as root: hand what is made to this user
+    ::setenv("SUDO_GID", "12346", 1);
+    DestinationFolder dest(dir.path().toStdString());
+    ::unsetenv("SUDO_UID");
+    ::unsetenv("SUDO_GID");
+    auto file = dest.createFile({}, "a.txt", ExistingFile::Replace);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->write(bytesOf("recovered")));
+    ASSERT_TRUE(file->close());
+    QFile outsideFile(QString::fromStdString(victim));
+    ASSERT_TRUE(outsideFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(outsideFile.readAll(), QByteArray("keep me"));
+    QFile recovered(dir.filePath("a.txt"));
+    ASSERT_TRUE(recovered.open(QIODevice::ReadOnly));
+    EXPECT_EQ(recovered.readAll(), QByteArray("recovered"));
+    struct stat st {};
+    ASSERT_EQ(::stat(victim.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(st.st_uid, before.st_uid);
+}
+
+// Skipped stretches become holes: the length is right, the blocks are only the data's.
+TEST(DestinationFolder, SkippedBytesAreHolesAndSetTheLength)
+{
+    QTemporaryDir dir;
+    DestinationFolder dest(dir.path().toStdString());
+    auto file = dest.createFile({}, "sparse.bin", ExistingFile::Replace);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->write(bytesOf("head")));
+    ASSERT_TRUE(file->skip(uint64_t{1} << 30));
+    ASSERT_TRUE(file->close());
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.filePath("sparse.bin").toUtf8().constData(), &st), 0);
+    EXPECT_EQ(uint64_t(st.st_size), (uint64_t{1} << 30) + 4);
+    EXPECT_LT(uint64_t(st.st_blocks) * 512, uint64_t{1} << 20);
+}
+
+} // namespace
+
+namespace {
+
+// A destination that cannot hold the file's length (here: a file-size limit, as FAT has at
+// 4 GiB) fails the file with the system's reason when the length is set.
+TEST(DestinationFolder, ALengthTheDestinationCannotHoldFails)
+{
+    QTemporaryDir dir;
+    DestinationFolder dest(dir.path().toStdString());
+    auto file = dest.createFile({}, "big.bin", ExistingFile::Replace);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->write(bytesOf("head")));
+    ASSERT_TRUE(file->skip(uint64_t{1} << 20));
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+    auto closed = file->close();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ASSERT_FALSE(closed);
+    EXPECT_EQ(closed.error().reason(), "the destination cannot hold a file this large");
 }
 
 } // namespace

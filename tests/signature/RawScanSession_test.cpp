@@ -1,5 +1,6 @@
 // Copy-out and preview reads of hits: exact sizes in whole units, bounded chunks, no overwrite,
-// and read or write failures reported with no partial file left behind.
+// hits clipped to the device's end, unreadable units written as zeros and counted, and write
+// failures reported with no partial file left behind.
 #include "SignatureTestSupport.h"
 
 #include "tests/support/TestImages.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 
 using namespace sigtest;
@@ -82,17 +84,8 @@ TEST(RawScanSession, NeverOverwritesAndReportsFailures)
     auto again = session.SaveHit(out, 0);
     ASSERT_FALSE(again.has_value());
     EXPECT_EQ(again.error().kind, RawCopyError::Create);
-    EXPECT_EQ(again.error().messageText(), "Error creating file to recovery");
+    EXPECT_EQ(again.error().error.reason(), "already exists");
     EXPECT_EQ(test_images::readFile(out.toStdString()), slice(image, 1024, 600));
-
-    // The second hit runs past the end of the image: a short copy is a failure, and no partial
-    // file passes for a recovered one.
-    const QString past = QDir(dir.path()).filePath("2.pdf");
-    auto shortRead = session.SaveHit(past, 1);
-    ASSERT_FALSE(shortRead.has_value());
-    EXPECT_EQ(shortRead.error().kind, RawCopyError::Read);
-    EXPECT_FALSE(QFile::exists(past));
-    EXPECT_FALSE(session.ReadHit(1, UINT64_MAX).has_value());
 
     auto noHit = session.SaveHit(QDir(dir.path()).filePath("3.zip"), 2);
     ASSERT_FALSE(noHit.has_value());
@@ -121,4 +114,44 @@ TEST(RawScanSession, AFailedWriteIsAFailure)
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().kind, RawCopyError::Write);
     EXPECT_FALSE(QFile::exists(out));
+}
+
+// A hit sized past the device's end (the sweep gives a type's largest size; the image's last
+// sector may be partial) holds the bytes up to the end, all of them the device's.
+TEST(RawScanSession, HitsAreClippedToTheDevicesEnd)
+{
+    const Image image = patterned(64 * 512 + 100);
+    QTemporaryDir dir;
+    RawScanSession session(openUnits(image.write(dir), 0, 1, 65), {hitAt(60, 10 * 512), hitAt(64, 512)});
+    struct Case {
+        const char* name;
+        uint64_t hit;
+        size_t from, bytes;
+    } cases[] = {{"1.pdf", 0, 60 * 512, 4 * 512 + 100}, {"2.pdf", 1, 64 * 512, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = QDir(dir.path()).filePath(c.name);
+        auto saved = session.SaveHit(out, c.hit);
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->bytes, c.bytes);
+        EXPECT_EQ(saved->unreadableUnits, 0u);
+        EXPECT_EQ(test_images::readFile(out.toStdString()), slice(image, c.from, c.bytes));
+    }
+}
+
+// Units that cannot be read (here: the image shrank after the scan opened it) are written as
+// zeros and counted; the units around them keep their bytes.
+TEST(RawScanSession, UnreadableUnitsAreWrittenAsZeros)
+{
+    const Image image = patterned(64 * 512);
+    QTemporaryDir dir;
+    const std::string path = image.write(dir);
+    RawScanSession session(openUnits(path, 0, 1, 64), {hitAt(2, 10 * 512)});
+    std::filesystem::resize_file(path, 6 * 512);
+    const QString out = QDir(dir.path()).filePath("1.pdf");
+    auto saved = session.SaveHit(out, 0);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->bytes, 10u * 512);
+    EXPECT_EQ(saved->unreadableUnits, 6u);
+    EXPECT_EQ(test_images::readFile(out.toStdString()), slice(image, 2 * 512, 4 * 512) + std::string(6 * 512, '\0'));
 }

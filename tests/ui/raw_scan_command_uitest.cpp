@@ -5,7 +5,7 @@
 
 #include "app/CImageDlg.h"
 #include "app/CProgressDialog.h"
-#include "app/RawRecovery.h"
+#include "signature/RawHitCopyOut.h"
 #include "app/ResultViews.h"
 #include "app/ScanRunner.h"
 #include "app/Translate.h"
@@ -210,16 +210,17 @@ private slots:
                 continue;
             FileNode* hit = hitOfSize(w.resultRoot(), f.type, f.size);
             QVERIFY(hit != nullptr);
-            const auto written = RecoverRawFile(*hit, destination.path(), SignatureScanner());
+            const auto written = RecoverRawFile(*hit, destination.path(), *SignatureScanner().session());
             QVERIFY(written.has_value());
-            QCOMPARE(*written, f.size);
+            QCOMPARE(written->bytes, f.size);
+            QCOMPARE(written->unreadableUnits, uint64_t(0));
             const QString path = QDir(destination.path()).filePath(hit->name);
             QCOMPARE(md5Of(path), f.md5);
 
-            const auto again = RecoverRawFile(*hit, destination.path(), SignatureScanner());
+            const auto again = RecoverRawFile(*hit, destination.path(), *SignatureScanner().session());
             QVERIFY(!again.has_value());
             QCOMPARE(again.error().kind, RawCopyError::Create);
-            QCOMPARE(again.error().messageText(), QStringLiteral("Error creating file to recovery"));
+            QCOMPARE(again.error().error.reason(), std::string("already exists"));
             QCOMPARE(md5Of(path), f.md5);
         }
     }
@@ -259,8 +260,9 @@ private slots:
         for (qsizetype i = 1; i < marked.size(); ++i)
             QCOMPARE(md5Of(QDir(destination.path()).filePath(marked[i].first->name)), marked[i].second.md5);
         QCOMPARE(ui_->boxes.size(), 1);
-        QCOMPARE(ui_->boxes[0].caption, QStringLiteral("Error creating file to recovery"));
-        QVERIFY(ui_->boxes[0].text.startsWith(QStringLiteral("1 of 3 marked files could not be recovered.")));
+        QCOMPARE(ui_->boxes[0].caption, QStringLiteral("Recover"));
+        QCOMPARE(ui_->boxes[0].text, QStringLiteral("1 of 3 marked files could not be recovered.\n\n%1: already exists")
+                                         .arg(marked.front().first->name));
         QCOMPARE(w.resultRoot()->markedCount, uint64_t(0));
         QCOMPARE(ui_->openedUrls, QList<QUrl>{QUrl::fromLocalFile(destination.path())});
     }

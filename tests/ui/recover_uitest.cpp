@@ -69,8 +69,9 @@ class RecoverTest : public QObject {
     void giveResult(const std::function<void(FileNode*)>& more = {})
     {
         FileNode* root = makeResultRoot();
-        addFile(root, {"?", "docs"}, "small.txt", kSmallRecord);
-        addFile(root, {"NTFS", "a", "b", "c"}, "deep.txt", kDeepRecord);
+        // Names and sizes as the volume holds them: the copy-out checks its record against them.
+        addFile(root, {"?", "docs"}, "small.txt", kSmallRecord, 300);
+        addFile(root, {"NTFS", "a", "b", "c"}, "deep.txt", kDeepRecord, 1500);
         if (more)
             more(root);
         FinishTree(root);
@@ -194,15 +195,17 @@ private slots:
 
     void failuresEndInOneSummary()
     {
-        giveResult([](FileNode* root) { addFile(root, {"?", "docs"}, "second.txt", kSmallRecord); });
-        // A plain file where the folder "docs" must go, so ?/docs/small.txt cannot be created.
+        giveResult([](FileNode* root) { addFile(root, {"?", "docs"}, "second.txt", kSmallRecord, 300); });
+        // A plain file where the folder "docs" must go, so ?/docs/small.txt cannot be created;
+        // second.txt names a record that holds small.txt.
         std::ofstream((dest_ + "/docs").toStdString()) << "in the way";
         recover();
         QCOMPARE(ui_->boxes.size(), 1);
-        QCOMPARE(ui_->boxes.front().caption, QStringLiteral("Error in CreateFile"));
+        QCOMPARE(ui_->boxes.front().caption, QStringLiteral("Recover"));
         QCOMPARE(ui_->boxes.front().icon, UiServices::Critical);
-        QVERIFY2(ui_->boxes.front().text.startsWith("2 of 3 marked files could not be recovered."),
-                 qPrintable(ui_->boxes.front().text));
+        QCOMPARE(ui_->boxes.front().text, QStringLiteral("2 of 3 marked files could not be recovered.\n\n"
+                                                         "docs/small.txt: a file of that name is in the way\n"
+                                                         "docs/second.txt: record reused since the scan"));
         QCOMPARE(window_->lastRecovery.recovered, uint64_t(1)); // the other folder went on
         QVERIFY(!anyMarked(window_->resultRoot()));
         QCOMPARE(ui_->openedUrls.size(), 1);
