@@ -179,7 +179,7 @@ TEST(NtfsScanJob, CancelDuringTheSweepKeepsWhatWasFound)
 }
 
 // The bar steps when records seen / (records to examine / 50) changes, tested once per chunk of
-// 100 clusters (50 records at 512-byte clusters). Fast: the table's 91 records give a step of 1
+// 100 clusters (50 records at 512-byte clusters). Fast: the table's 77 records give a step of 1
 // record and chunks at 0 and 50, so one step. Full: 5104 records to the partition's end give a
 // step of 102 records; chunks at 0, 50, ..., 5100 reach the numbers 1 to 50, one step each.
 TEST(NtfsScanJob, ProgressStepsAboutFiftyTimes)
@@ -191,7 +191,7 @@ TEST(NtfsScanJob, ProgressStepsAboutFiftyTimes)
         uint64_t records;
         int steps;
     };
-    for (const Case c : {Case{scan_mode::Fast, 91, 1}, Case{scan_mode::Full, 5104, 50}}) {
+    for (const Case c : {Case{scan_mode::Fast, 77, 1}, Case{scan_mode::Full, 5104, 50}}) {
         SCOPED_TRACE(c.mode);
         ScanControl control;
         int steps = 0;
