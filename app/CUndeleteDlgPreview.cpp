@@ -112,7 +112,7 @@ void CUndeleteDlg::PreviewFatFile()
     const FileNode* node = selectedFile(*resultViews);
     if (node == nullptr || !fatVolume)
         return;
-    const auto content = preview::ReadPreview(node->name, node->size, fatFront(fatVolume, node->id));
+    const auto content = preview::ReadPreview(node->name(), node->size, fatFront(fatVolume, node->id));
     // A FAT read that fails or falls short ends the preview without a word, as FAT reads always did.
     ShowPreview(content, *textPreview, *imagePreview, this);
 }
@@ -126,7 +126,7 @@ void CUndeleteDlg::PreviewNtfsFile()
     auto record = ntfsDrive->ReadMftRecord(node->id);
     if (!record)
         return;
-    const auto content = preview::ReadPreview(node->name, node->size, ntfsFront(ntfsDrive, *record));
+    const auto content = preview::ReadPreview(node->name(), node->size, ntfsFront(ntfsDrive, *record));
     if (content.kind == preview::PreviewContent::Failed && content.error) {
         uiServices().messageBox(this, QString::fromStdString(content.error->message()),
                                 QStringLiteral("GetLastError"), UiServices::Ok, UiServices::Critical);
@@ -142,6 +142,6 @@ void CUndeleteDlg::PreviewRawFile()
         return;
     const CSignatureScanner& scanner = SignatureScanner();
     // A hit that cannot be read is not reported; nothing is shown.
-    ShowPreview(preview::ReadPreview(node->name, node->size, rawFront(scanner, node->id)), *textPreview,
+    ShowPreview(preview::ReadPreview(node->name(), node->size, rawFront(scanner, node->id)), *textPreview,
                 *imagePreview, this);
 }

@@ -40,7 +40,7 @@ RecoveryStats runRecoveryWalk(const FileNode& root, const RecoveryPlan& plan, co
     uint64_t bytes = 0;
     const FileCopier counted = [&](const FileNode& file) {
         if (control.abandoned())
-            return CopyOutResult::failure(QStringLiteral("the recovery was stopped"), file.name);
+            return CopyOutResult::failure(QStringLiteral("the recovery was stopped"), file.name());
         CopyOutResult result = plan.copy(file);
         ++files;
         bytes += result.ok ? result.bytesWritten : 0;
@@ -62,7 +62,7 @@ RecoveryStats unreadableRecovery(FileNode& root)
     ForEachDescendant(&root, [&](FileNode* node) {
         if (!node->isFolder && node->marked == 1) {
             ++none.failed;
-            none.failures.push_back({node->name, QString::fromLatin1(kScannedDriveGoneReason)});
+            none.failures.push_back({node->name(), QString::fromLatin1(kScannedDriveGoneReason)});
         }
     });
     return none;

@@ -108,9 +108,9 @@ bool FindNameTest::Matches(const FileNode& node) const
         return false;
     switch (kind_) {
     case FindMarkSettings::AllFiles: return true;
-    case FindMarkSettings::Extensions: return MatchExtensionList(node.name, pieces_, matchCase_);
-    case FindMarkSettings::Wildcards: return MatchWildcardList(node.name, pieces_, matchCase_);
-    case FindMarkSettings::RegularExpression: return MatchRegex(node.name, regex_);
+    case FindMarkSettings::Extensions: return MatchExtensionList(node.name(), pieces_, matchCase_);
+    case FindMarkSettings::Wildcards: return MatchWildcardList(node.name(), pieces_, matchCase_);
+    case FindMarkSettings::RegularExpression: return MatchRegex(node.name(), regex_);
     default: return false;
     }
 }

@@ -38,9 +38,9 @@ TimeValue instantOf(FileTime fileTime)
 FileTime nodeTime(const FindMarkSettings& c, const FileNode& node)
 {
     switch (c.dateKind) {
-    case FindMarkSettings::Modified: return node.modified;
-    case FindMarkSettings::Created: return node.created;
-    default: return node.accessed;
+    case FindMarkSettings::Modified: return node.modified();
+    case FindMarkSettings::Created: return node.created();
+    default: return node.accessed();
     }
 }
 

@@ -16,7 +16,7 @@ int sign(std::strong_ordering o) { return o < 0 ? -1 : (o > 0 ? 1 : 0); }
 int compareColumn(const FileNode* a, const FileNode* b, int column)
 {
     switch (column) {
-    case 0: return CompareNatural(a->name, b->name);
+    case 0: return CompareNatural(a->name(), b->name());
     case 1:
     case 2:
     case 3:
@@ -39,8 +39,8 @@ uint64_t ColumnSortKey(const FileNode* node, int column)
 {
     switch (column) {
     case 1: return node->size;
-    case 2: return timeKey(node->created);
-    case 3: return timeKey(node->modified);
+    case 2: return timeKey(node->created());
+    case 3: return timeKey(node->modified());
     case 4: return node->id;
     default: return 0;
     }
@@ -50,7 +50,7 @@ int CompareFolderFirst(const FileNode* a, const FileNode* b)
 {
     if ((a->isFolder != 0) != (b->isFolder != 0))
         return a->isFolder ? -1 : 1;
-    const int c = QStringView(a->name).compare(QStringView(b->name), Qt::CaseSensitive);
+    const int c = a->name().compare(b->name(), Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 

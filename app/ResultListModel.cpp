@@ -54,22 +54,22 @@ void ResultListModel::reorder(KeyOf keyOf, Less less)
         rows_[r] = items[r].position;
 }
 
-const QString& ResultListModel::nameAt(uint32_t position) const
+QString ResultListModel::nameAt(uint32_t position) const
 {
-    return folder_->children[position]->name;
+    return folder_->children[position]->name();
 }
 
 // CompareFolderFirst: folders first, then the ordinal order of the names.
 void ResultListModel::sortFoldersFirst()
 {
     using Item = SortItem<SortPrefix>;
-    reorder<SortPrefix>([](const FileNode* n) { return OrdinalSortPrefix(n->name); },
+    reorder<SortPrefix>([](const FileNode* n) { return OrdinalSortPrefix(n->name()); },
                         [this](const Item& a, const Item& b) {
                             if (a.folder != b.folder)
                                 return a.folder;
                             if (a.key != b.key)
                                 return a.key < b.key;
-                            return QStringView(nameAt(a.position)).compare(nameAt(b.position)) < 0;
+                            return nameAt(a.position).compare(nameAt(b.position)) < 0;
                         });
 }
 
@@ -78,7 +78,7 @@ void ResultListModel::sortFoldersFirst()
 void ResultListModel::sortByName(bool ascending)
 {
     using Item = SortItem<SortPrefix>;
-    reorder<SortPrefix>([](const FileNode* n) { return NaturalSortPrefix(n->name); },
+    reorder<SortPrefix>([](const FileNode* n) { return NaturalSortPrefix(n->name()); },
                         [this, ascending](const Item& a, const Item& b) {
                             if (a.folder != b.folder)
                                 return ascending ? a.folder : b.folder;
@@ -208,10 +208,10 @@ QString ResultListModel::widestText(int column) const
 QString ResultListModel::text(const FileNode* node, int column) const
 {
     switch (column) {
-    case NameColumn: return node->name;
+    case NameColumn: return node->name();
     case SizeColumn: return node->isFolder ? QString() : FormatSizeKb(node->size);
-    case CreatedColumn: return FormatListTime(node->created);
-    case ModifiedColumn: return FormatListTime(node->modified);
+    case CreatedColumn: return FormatListTime(node->created());
+    case ModifiedColumn: return FormatListTime(node->modified());
     case IdColumn: return FormatDecimal(node->id);
     default: return {};
     }
@@ -227,10 +227,10 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const
     if (index.column() != NameColumn)
         return {};
     if (role == Qt::DecorationRole)
-        return node->isFolder ? ResultIcons::folder() : ResultIcons::forFileName(node->name);
+        return node->isFolder ? ResultIcons::folder() : ResultIcons::forFileName(node->name());
     if (role == Qt::CheckStateRole) {
         // A folder without a tree item has no check box: it has nothing the tree could show.
-        if (node->isFolder && node->treeItem <= 0)
+        if (node->isFolder && node->treeItem() <= 0)
             return {};
         switch (NodeCheckState(node)) {
         case CheckState::Checked: return int(Qt::Checked);
@@ -268,7 +268,7 @@ Qt::ItemFlags ResultListModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const FileNode* node = nodeAt(index.row());
-    if (index.column() == NameColumn && node != nullptr && !(node->isFolder && node->treeItem <= 0))
+    if (index.column() == NameColumn && node != nullptr && !(node->isFolder && node->treeItem() <= 0))
         f |= Qt::ItemIsUserCheckable;
     return f;
 }

@@ -64,7 +64,7 @@ private:
     };
     template <class Key, class KeyOf, class Less>
     void reorder(KeyOf keyOf, Less less);
-    const QString& nameAt(uint32_t position) const;
+    QString nameAt(uint32_t position) const;
     void sortFoldersFirst();
     void sortByName(bool ascending);
     void sortByNumber(int column, bool ascending);

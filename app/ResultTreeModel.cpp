@@ -14,7 +14,7 @@ ResultTreeModel::ResultTreeModel(QObject* parent)
 void ResultTreeModel::clearTreeItems()
 {
     for (Folder& f : folders_)
-        f.node->treeItem = 0;
+        f.node->setTreeItem(0);
     folders_.clear();
 }
 
@@ -25,16 +25,16 @@ void ResultTreeModel::setRoot(FileNode* root)
     root_ = (root != nullptr && !root->children.empty()) ? root : nullptr;
     if (root_ != nullptr) {
         folders_.push_back({root_, 0, {}});
-        root_->treeItem = 1;
+        root_->setTreeItem(1);
         // Folders in pre-order: a folder's entry exists before its sub-folders are listed in it.
         ForEachDescendant(root_, [this](FileNode* n) {
-            if (!n->isFolder || n->parent == nullptr || n->parent->treeItem <= 0)
+            if (!n->isFolder || n->parent == nullptr || n->parent->treeItem() <= 0)
                 return;
-            Folder& parentEntry = folders_[static_cast<size_t>(n->parent->treeItem - 1)];
+            Folder& parentEntry = folders_[static_cast<size_t>(n->parent->treeItem() - 1)];
             const int row = static_cast<int>(parentEntry.subfolders.size());
             parentEntry.subfolders.push_back(n);
             folders_.push_back({n, row, {}});
-            n->treeItem = static_cast<intptr_t>(folders_.size());
+            n->setTreeItem(static_cast<intptr_t>(folders_.size()));
         });
     }
     endResetModel();
@@ -42,9 +42,9 @@ void ResultTreeModel::setRoot(FileNode* root)
 
 const ResultTreeModel::Folder* ResultTreeModel::entryOf(const FileNode* node) const
 {
-    if (node == nullptr || node->treeItem <= 0 || static_cast<size_t>(node->treeItem) > folders_.size())
+    if (node == nullptr || node->treeItem() <= 0 || static_cast<size_t>(node->treeItem()) > folders_.size())
         return nullptr;
-    const Folder& f = folders_[static_cast<size_t>(node->treeItem - 1)];
+    const Folder& f = folders_[static_cast<size_t>(node->treeItem() - 1)];
     return f.node == node ? &f : nullptr;
 }
 
@@ -98,7 +98,7 @@ QVariant ResultTreeModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return node->name;
+        return node->name();
     case Qt::DecorationRole:
         return folderIcon_;
     case Qt::CheckStateRole:

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// A verb's answer to a command line it cannot take: scan_bench then prints its usage.
+constexpr int kWrongArguments = 2;
+
 int runEntries(const std::vector<std::string>& args);
 // scan ENTRY --mode fast|full [--list FILE] (scan_bench_scan.cpp).
 int runScan(const std::vector<std::string>& args);

@@ -11,9 +11,9 @@ work=${1:-$top/build/bench}
 folders=${2:-200}
 per_folder=${3:-600}
 runs=${4:-5}
+require cmake:cmake ninja:ninja-build python3:python3 mkfs.fat:dosfstools fls:sleuthkit
 mkdir -p "$work"
 image=$work/fat32-bench.img
-export PATH=$PATH:/usr/sbin:/sbin
 
 echo "== building $image: $folders folders x $per_folder files"
 rm -f "$image"

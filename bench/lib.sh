@@ -1,5 +1,25 @@
 # Helpers shared by the bench scripts (sourced). Sets `top`, the source tree.
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# mkfs.fat, mkntfs and sfdisk live in /usr/sbin, which a user's PATH may lack.
+export PATH=$PATH:/usr/sbin:/sbin
+
+# require WHAT:PACKAGE...: stops the script, naming the Debian packages to install, when a WHAT is
+# missing: a command, or libntfs-3g (the library ntfs_tool is built on, asked of pkg-config). A
+# benchmark installs nothing itself.
+require() {
+    local item missing=()
+    for item in "$@"; do
+        if [ "${item%%:*}" = libntfs-3g ]; then
+            pkg-config --exists libntfs-3g 2>/dev/null || missing+=("${item##*:}")
+        else
+            command -v "${item%%:*}" >/dev/null || missing+=("${item##*:}")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "$(basename "$0"): missing Debian packages: ${missing[*]}" >&2
+    echo "Install them (as root or with sudo): apt-get install ${missing[*]}" >&2
+    exit 1
+}
 
 # release_build BUILD_DIR [-DNAME=VALUE]... TARGET...: configures BUILD_DIR optimised and without
 # sanitizers (with the options given) and builds the targets.

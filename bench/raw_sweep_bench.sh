@@ -7,15 +7,8 @@
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 work=${1:-$(mktemp -d)}
+require cmake:cmake ninja:ninja-build python3:python3 sfdisk:fdisk photorec:testdisk foremost:foremost
 mkdir -p "$work"
-export PATH=$PATH:/usr/sbin:/sbin
-
-for tool in photorec:testdisk foremost:foremost; do
-    if ! command -v "${tool%%:*}" >/dev/null; then
-        SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-        $SUDO apt-get install -y -qq --no-install-recommends "${tool##*:}" >/dev/null
-    fi
-done
 
 build=$top/build/release
 release_build "$build" scan_bench

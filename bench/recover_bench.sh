@@ -10,6 +10,7 @@ source "$(dirname "$0")/lib.sh"
 build=${QORVANE_BENCH_BUILD:-$top/build/bench}
 work=${QORVANE_BENCH_WORK:-$build/images}
 
+require cmake:cmake ninja:ninja-build mkntfs:ntfs-3g libntfs-3g:ntfs-3g-dev
 release_build "$build" scan_bench ntfs_tool
 mkdir -p "$work"
 host=$work/recover-host

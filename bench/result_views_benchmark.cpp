@@ -57,7 +57,7 @@ FileNode* buildTree(FileNode** big)
         auto* n = new FileNode(hitName(kFiles - 1 - i));
         n->size = uint64_t(i) * 4096;
         n->id = uint64_t(i);
-        n->sourcePath = sourcePath;
+        n->setSourcePath(sourcePath);
         (*big)->AddChild(n);
     }
     return root;

@@ -7,26 +7,51 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+// Printed for no arguments, an unknown verb and a verb's wrong arguments alike: one line per verb.
+constexpr const char* kUsage[] = {
+    "usage: scan_bench entries",
+    "       scan_bench scan ENTRY --mode fast|full [--list FILE]",
+    "       scan_bench scan ENTRY --mode raw [--types NAME,...] [--list FILE]",
+    "       scan_bench recover ENTRY --mode fast|full DIR",
+    "       scan_bench recover ENTRY --mode raw [--types NAME,...] DIR",
+    "",
+    "entries  lists the drive entries the program shows, one a line: text, file-system code, disk,",
+    "         first sector, sector count",
+    "scan     scans one entry and prints the records read, files found and seconds; --list FILE",
+    "         writes the found files (path, size, identifier), --types limits RAW to those types",
+    "recover  scans one entry and recovers every found file into the folder DIR",
+    "",
+    "ENTRY    the line number, counted from 0, of the entry in `scan_bench entries`",
+    "Disks are the machine's (reading them needs root), or the image files listed in",
+    "QORVANE_DISK_IMAGES=a.img:b.img instead.",
+};
+
+int usage()
+{
+    for (const char* line : kUsage)
+        std::fprintf(stderr, "%s\n", line);
+    return kWrongArguments;
+}
+
+int runVerb(const std::string& verb, const std::vector<std::string>& args)
+{
+    if (verb == "entries")
+        return args.empty() ? runEntries(args) : kWrongArguments;
+    if (verb == "scan")
+        return isRawMode(args) ? runRawScan(args) : runScan(args);
+    if (verb == "recover")
+        return isRawMode(args) ? runRawRecover(args) : runRecover(args);
+    return kWrongArguments;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        std::fprintf(stderr, "usage: scan_bench entries | scan ENTRY --mode fast|full|raw [--list FILE] | recover "
-                             "ENTRY --mode fast|full|raw DIR\n");
-        return 2;
-    }
-    const std::string verb = args.front();
-    args.erase(args.begin());
-    if (verb == "entries")
-        return runEntries(args);
-    if (verb == "scan" && isRawMode(args))
-        return runRawScan(args);
-    if (verb == "scan")
-        return runScan(args);
-    if (verb == "recover" && isRawMode(args))
-        return runRawRecover(args);
-    if (verb == "recover")
-        return runRecover(args);
-    std::fprintf(stderr, "scan_bench: unknown verb %s\n", verb.c_str());
-    return 2;
+    if (argc < 2)
+        return usage();
+    const int status = runVerb(argv[1], std::vector<std::string>(argv + 2, argv + argc));
+    return status == kWrongArguments ? usage() : status;
 }

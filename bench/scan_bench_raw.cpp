@@ -1,6 +1,6 @@
 // scan_bench scan ENTRY --mode raw [--types NAME,...] [--list FILE] and
-// scan_bench recover ENTRY --mode raw DIR: the RAW scan job on a drive entry (the line number of
-// `scan_bench entries`), without widgets.
+// scan_bench recover ENTRY --mode raw [--types NAME,...] DIR: the RAW scan job on a drive entry
+// (the line number of `scan_bench entries`), without widgets.
 #include "bench/ScanBenchArgs.h"
 #include "bench/ScanBenchVerbs.h"
 #include "disk/FileMarks.h"
@@ -75,10 +75,8 @@ bool isRawMode(const std::vector<std::string>& args)
 int runRawScan(const std::vector<std::string>& args)
 {
     const auto parsed = parseScanBenchArgs(args, {"--types", "--list"});
-    if (!parsed) {
-        std::fprintf(stderr, "usage: scan_bench scan ENTRY --mode raw [--types NAME,...] [--list FILE]\n");
-        return 2;
-    }
+    if (!parsed || !parsed->words.empty())
+        return kWrongArguments;
     const std::string listFile = parsed->option("--list");
     auto run = scanEntry(*parsed);
     if (!run)
@@ -102,13 +100,10 @@ int runRawScan(const std::vector<std::string>& args)
 
 int runRawRecover(const std::vector<std::string>& args)
 {
-    const auto parsed = parseScanBenchArgs(args, {"--types", "--list"});
-    // The last word after ENTRY is the folder.
-    const std::string folder = parsed && !parsed->words.empty() ? parsed->words.back() : std::string();
-    if (folder.empty()) {
-        std::fprintf(stderr, "usage: scan_bench recover ENTRY --mode raw DIR\n");
-        return 2;
-    }
+    const auto parsed = parseScanBenchArgs(args, {"--types"});
+    if (!parsed || parsed->words.size() != 1 || parsed->words.front().empty())
+        return kWrongArguments;
+    const std::string& folder = parsed->words.front();
     auto run = scanEntry(*parsed);
     if (!run)
         return 1;

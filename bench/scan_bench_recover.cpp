@@ -43,8 +43,7 @@ int runRecover(const std::vector<std::string>& args)
 {
     const auto parsed = parseScanBenchArgs(args, {});
     if (!parsed || parsed->words.size() != 1 || (parsed->mode != "fast" && parsed->mode != "full")) {
-        std::fprintf(stderr, "usage: scan_bench recover ENTRY --mode fast|full DIR\n");
-        return 2;
+        return kWrongArguments;
     }
     const std::string& folder = parsed->words.front();
     const auto entry = findDriveEntry(parsed->entry);

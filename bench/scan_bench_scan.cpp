@@ -29,8 +29,7 @@ int runScan(const std::vector<std::string>& args)
 {
     const auto parsed = parseScanBenchArgs(args, {"--list"});
     if (!parsed || !parsed->words.empty() || (parsed->mode != "fast" && parsed->mode != "full")) {
-        std::fprintf(stderr, "usage: scan_bench scan ENTRY --mode fast|full [--list FILE]\n");
-        return 2;
+        return kWrongArguments;
     }
     const std::string listFile = parsed->option("--list");
     const auto entry = findDriveEntry(parsed->entry);

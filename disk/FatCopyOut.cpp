@@ -31,10 +31,10 @@ CopyOutResult RecoverFatFile(const FileNode& file, const FatVolume& volume, plat
     const auto folders = RecoveryFolderPath(file, RecoveryLayout::Fat);
     if (!onVolume(file, volume))
         return CopyOutResult::failure(QString::fromLatin1(kOutsideVolumeReason),
-                                      RecoveryPlannedPath(folders, file.name));
-    auto output = destination.createFile(folders, file.name, platform::ExistingFile::Replace);
+                                      RecoveryPlannedPath(folders, file.name()));
+    auto output = destination.createFile(folders, file.name(), platform::ExistingFile::Replace);
     if (!output)
-        return CopyOutResult::failure(reasonOf(output.error()), RecoveryPlannedPath(folders, file.name));
+        return CopyOutResult::failure(reasonOf(output.error()), RecoveryPlannedPath(folders, file.name()));
     const QString path = QString::fromStdString(output->relativePath());
     auto fail = [&](const platform::Error& e) { return CopyOutResult::failure(reasonOf(e), path); };
 

@@ -168,11 +168,11 @@ private:
     {
         auto* file = new FileNode(pendingLongName_.isEmpty() ? fatFileShortName(entry) : pendingLongName_);
         file->size = entry.size;
-        file->created = fatDateTimeToFileTime(entry.createDate, entry.createTime);
-        file->modified = fatDateTimeToFileTime(entry.writeDate, entry.writeTime);
+        file->setCreated(fatDateTimeToFileTime(entry.createDate, entry.createTime));
+        file->setModified(fatDateTimeToFileTime(entry.writeDate, entry.writeTime));
         file->id = entry.firstCluster();
-        file->sourcePath = sourcePath_;
-        file->attributes = entry.attributes;
+        file->setSourcePath(sourcePath_);
+        file->setAttributes(entry.attributes);
         parent_.AddChild(file);
         found_ = true;
         ++volume_.deletedCount;

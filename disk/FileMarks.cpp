@@ -9,23 +9,22 @@ void FinishTree(FileNode* root)
     std::vector<FileNode*> order{root};
     ForEachDescendant(root, [&](FileNode* n) { order.push_back(n); });
     for (FileNode* n : order) {
-        n->fileCount = 0;
-        n->markedCount = 0;
-        n->descendantCount = 0;
+        if (n->isFolder)
+            n->folderCounts() = {0, 0, 0, n->treeItem()};
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         FileNode* n = *it;
         if (!n->isFolder) {
-            n->fileCount = 1;
-            n->markedCount = n->marked ? 1 : 0;
+            n->countedMark = n->marked ? 1 : 0;
         } else {
             // A folder's own mark follows its files, as SetFileMarked keeps it afterwards.
-            n->marked = (n->fileCount > 0 && n->markedCount == n->fileCount) ? 1 : 0;
+            n->marked = (n->fileCount() > 0 && n->markedCount() == n->fileCount()) ? 1 : 0;
         }
         if (FileNode* p = n->parent; p != nullptr && n != root) {
-            p->fileCount += n->fileCount;
-            p->markedCount += n->markedCount;
-            p->descendantCount += n->descendantCount + 1;
+            FileNode::FolderCounts& counts = p->folderCounts();
+            counts.fileCount += n->fileCount();
+            counts.markedCount += n->markedCount();
+            counts.descendantCount += n->descendantCount() + 1;
         }
     }
 }
@@ -35,13 +34,14 @@ bool SetFileMarked(FileNode* file, bool marked)
     if (file == nullptr || file->isFolder || (file->marked != 0) == marked)
         return false;
     file->marked = marked ? 1 : 0;
-    file->markedCount = marked ? 1 : 0;
+    file->countedMark = marked ? 1 : 0;
     for (FileNode* p = file->parent; p != nullptr; p = p->parent) {
+        FileNode::FolderCounts& counts = p->folderCounts();
         if (marked)
-            ++p->markedCount;
+            ++counts.markedCount;
         else
-            --p->markedCount;
-        p->marked = (p->fileCount > 0 && p->markedCount == p->fileCount) ? 1 : 0;
+            --counts.markedCount;
+        p->marked = (counts.fileCount > 0 && counts.markedCount == counts.fileCount) ? 1 : 0;
     }
     return true;
 }
@@ -51,8 +51,7 @@ bool SyncFileMark(FileNode* file)
     if (file == nullptr || file->isFolder)
         return false;
     const bool wanted = file->marked != 0;
-    // markedCount of a file is the mark its folders have counted.
-    file->marked = file->markedCount != 0 ? 1 : 0;
+    file->marked = file->countedMark;
     return SetFileMarked(file, wanted);
 }
 
@@ -74,7 +73,7 @@ CheckState NodeCheckState(const FileNode* node)
         return CheckState::Unchecked;
     if (!node->isFolder)
         return node->marked ? CheckState::Checked : CheckState::Unchecked;
-    if (node->markedCount == 0)
+    if (node->markedCount() == 0)
         return CheckState::Unchecked;
-    return node->markedCount == node->fileCount ? CheckState::Checked : CheckState::PartlyChecked;
+    return node->markedCount() == node->fileCount() ? CheckState::Checked : CheckState::PartlyChecked;
 }

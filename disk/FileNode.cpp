@@ -2,10 +2,19 @@
 // stack, so a crafted tree of any depth cannot overflow the call stack.
 #include "disk/FileNode.h"
 
-FileNode::FileNode(const QString& nodeName) : name(nodeName) {}
+FileNode::FileNode(const QString& nodeName)
+{
+    if (!nodeName.isEmpty())
+        editDetails().name = nodeName;
+}
+
+FileNode::FileNode(uint64_t number, const char* suffix) : id(number), suffix_(suffix), numbered_(true) {}
 
 FileNode::~FileNode()
 {
+    if (!numbered_)
+        delete details_;
+
     // Detach the whole subtree into a work list and free it bottom-up without recursion: each
     // node's children are moved out before the node itself is deleted, so every delete below
     // runs on a node with no children.
@@ -60,8 +69,8 @@ QString FileNode::treePath() const
         if (it != chain.rbegin())
             path += QLatin1Char('\\');
         // The result root reads "Deleted Files" in paths, with the capital its tree path always had.
-        const bool resultRoot = (*it)->parent == nullptr && (*it)->name == QLatin1String("Deleted files");
-        path += resultRoot ? QStringLiteral("Deleted Files") : (*it)->name;
+        const bool resultRoot = (*it)->parent == nullptr && (*it)->name() == QLatin1String("Deleted files");
+        path += resultRoot ? QStringLiteral("Deleted Files") : (*it)->name();
     }
     return path;
 }
@@ -71,4 +80,57 @@ FileNode* makeResultRoot()
     auto* root = new FileNode(QStringLiteral("Deleted files"));
     root->isFolder = 1;
     return root;
+}
+
+QString FileNode::name() const
+{
+    if (numbered_)
+        return QString::number(id + 1) + QLatin1Char('.') + QLatin1String(suffix_);
+    return details().name;
+}
+
+void FileNode::setName(const QString& nodeName) { editDetails().name = nodeName; }
+
+QString FileNode::sourcePath() const { return numbered_ ? QStringLiteral("\\") : details().sourcePath; }
+void FileNode::setSourcePath(const QString& path) { editDetails().sourcePath = path; }
+FileTime FileNode::created() const { return details().created; }
+FileTime FileNode::modified() const { return details().modified; }
+FileTime FileNode::accessed() const { return details().accessed; }
+uint32_t FileNode::attributes() const { return details().attributes; }
+void FileNode::setAttributes(uint32_t value) { editDetails().attributes = value; }
+void FileNode::setAccessed(FileTime time) { editDetails().accessed = time; }
+
+void FileNode::setCreated(FileTime time) { editDetails().created = time; }
+void FileNode::setModified(FileTime time) { editDetails().modified = time; }
+
+void FileNode::setTreeItem(intptr_t item)
+{
+    if (item != 0 || folder_)
+        folderCounts().treeItem = item;
+}
+
+FileNode::FolderCounts& FileNode::folderCounts()
+{
+    if (!folder_)
+        folder_ = std::make_unique<FolderCounts>();
+    return *folder_;
+}
+
+const FileNode::Details& FileNode::details() const
+{
+    static const Details none;
+    return !numbered_ && details_ != nullptr ? *details_ : none;
+}
+
+FileNode::Details& FileNode::editDetails()
+{
+    if (numbered_) {
+        // The name stops following the number once anything else about the node is written.
+        auto* made = new Details{name(), sourcePath()};
+        numbered_ = false;
+        details_ = made;
+    } else if (details_ == nullptr) {
+        details_ = new Details;
+    }
+    return *details_;
 }

@@ -15,7 +15,7 @@ QString reasonOf(const platform::Error& error) { return QString::fromStdString(e
 bool stillTheScannedFile(const FileNode& file, CNTFSDrive& drive, MftRecordBytes& record)
 {
     NTFSFileInfo info;
-    if (!drive.GetFileInfo(0, record, info, false) || !info.isDeleted || info.fileName != file.name ||
+    if (!drive.GetFileInfo(0, record, info, false) || !info.isDeleted || info.fileName != file.name() ||
         info.dataSize != file.size)
         return false;
     const FileNode* folder = file.parent;
@@ -23,11 +23,11 @@ bool stillTheScannedFile(const FileNode& file, CNTFSDrive& drive, MftRecordBytes
         return true; // placed by hand at the top: no folder to compare
     if (folder->parent->parent == nullptr) {
         // The first level names the volume; "?" holds files whose folder chain was broken.
-        return folder->name == QLatin1String("?") || info.parentRecord == kRootFolderRecord;
+        return folder->name() == QLatin1String("?") || info.parentRecord == kRootFolderRecord;
     }
     auto parent = drive.ReadMftRecord(info.parentRecord);
     NTFSFileInfo parentInfo;
-    return parent && drive.GetFileInfo(0, *parent, parentInfo, true) && parentInfo.fileName == folder->name;
+    return parent && drive.GetFileInfo(0, *parent, parentInfo, true) && parentInfo.fileName == folder->name();
 }
 
 } // namespace
@@ -35,7 +35,7 @@ bool stillTheScannedFile(const FileNode& file, CNTFSDrive& drive, MftRecordBytes
 CopyOutResult RecoverNtfsFile(const FileNode& file, CNTFSDrive& drive, platform::DestinationFolder& destination)
 {
     const auto folders = RecoveryFolderPath(file, RecoveryLayout::Ntfs);
-    const QString planned = RecoveryPlannedPath(folders, file.name);
+    const QString planned = RecoveryPlannedPath(folders, file.name());
 
     // The exact record through the MFT's runs, for any cluster size, read again now: the volume
     // may have changed since the scan.
@@ -45,7 +45,7 @@ CopyOutResult RecoverNtfsFile(const FileNode& file, CNTFSDrive& drive, platform:
     if (!stillTheScannedFile(file, drive, *record))
         return CopyOutResult::failure(QString::fromLatin1(kRecordReusedReason), planned);
 
-    auto output = destination.createFile(folders, file.name, platform::ExistingFile::Replace);
+    auto output = destination.createFile(folders, file.name(), platform::ExistingFile::Replace);
     if (!output)
         return CopyOutResult::failure(reasonOf(output.error()), planned);
     const QString path = QString::fromStdString(output->relativePath());
@@ -73,7 +73,7 @@ CopyOutResult RecoverNtfsFile(const FileNode& file, CNTFSDrive& drive, platform:
     // Read-only maps onto the file mode. The hidden flag has no counterpart on Linux (a hidden
     // file there is only a name that starts with a dot, and renaming the file would lose its
     // name), so it is not restored.
-    if (file.attributes & kNtfsReadOnlyFlag) {
+    if (file.attributes() & kNtfsReadOnlyFlag) {
         if (auto ro = output->makeReadOnly(); !ro)
             return fail(ro.error());
     }

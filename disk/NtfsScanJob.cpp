@@ -120,11 +120,11 @@ private:
         FileNode* folder = tree_.folderFor((*path)->components);
         auto node = std::make_unique<FileNode>(info.fileName);
         node->size = info.dataSize;
-        node->created = info.creationTime;
-        node->modified = info.modificationTime;
+        node->setCreated(info.creationTime);
+        node->setModified(info.modificationTime);
         node->id = index;
-        node->sourcePath = (*path)->folderPath;
-        node->attributes = info.fileAttributes;
+        node->setSourcePath((*path)->folderPath);
+        node->setAttributes(info.fileAttributes);
         tree_.addFile(folder, std::move(node));
         ++outcome_.filesListed;
         control_.counts(index, outcome_.filesListed);

@@ -9,7 +9,7 @@ std::vector<QString> RecoveryFolderPath(const FileNode& file, RecoveryLayout lay
     // chain ends at the root; no loop check is needed beyond the null parent.
     std::vector<QString> folders;
     for (const FileNode* p = file.parent; p != nullptr && p->parent != nullptr; p = p->parent)
-        folders.push_back(p->name);
+        folders.push_back(p->name());
     std::reverse(folders.begin(), folders.end());
     if (layout == RecoveryLayout::Ntfs && !folders.empty())
         folders.erase(folders.begin());

@@ -84,8 +84,10 @@ std::string cleanPathComponent(const QString& name)
     }
     if (cleaned.isEmpty())
         return "_";
-    if (cleaned == "." || cleaned == "..")
-        return "_" + cleaned.toStdString();
+    if (cleaned == ".")
+        return "_.";
+    if (cleaned == "..")
+        return "_..";
     std::string utf8 = cleaned.toUtf8().toStdString();
     if (utf8.size() <= kMaxComponentBytes)
         return utf8;

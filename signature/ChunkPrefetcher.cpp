@@ -1,14 +1,19 @@
 // Read-ahead ring of sweep chunks.
 #include "signature/ChunkPrefetcher.h"
 
+#include <algorithm>
+
 ChunkPrefetcher::ChunkPrefetcher(const UnitDevice& device, uint64_t firstUnit, uint64_t endUnit, uint64_t chunkUnits,
                                  size_t depth)
     : device_(device), firstUnit_(firstUnit), endUnit_(endUnit), chunkUnits_(chunkUnits),
-      totalChunks_(endUnit > firstUnit ? (endUnit - firstUnit + chunkUnits - 1) / chunkUnits : 0), ring_(depth)
+      totalChunks_(endUnit > firstUnit ? (endUnit - firstUnit + chunkUnits - 1) / chunkUnits : 0),
+      ring_(static_cast<size_t>(std::clamp<uint64_t>(totalChunks_, 1, depth)))
 {
+    // A small area (a floppy, an optical image) needs neither the whole ring nor whole chunks.
+    const uint64_t bufferUnits = std::min(chunkUnits, endUnit > firstUnit ? endUnit - firstUnit : 0);
     for (Chunk& c : ring_) {
-        c.bytes.resize(static_cast<size_t>(chunkUnits * device.unitBytes()));
-        c.valid.resize(static_cast<size_t>(chunkUnits));
+        c.bytes.resize(static_cast<size_t>(bufferUnits * device.unitBytes()));
+        c.valid.resize(static_cast<size_t>(bufferUnits));
     }
     reader_ = std::thread([this] { run(); });
 }

@@ -9,17 +9,17 @@
 std::expected<RawSaved, RawCopyError> RecoverRawFile(const FileNode& node, const QString& destinationFolder,
                                                      const RawScanSession& session)
 {
-    return session.SaveHit(QDir(destinationFolder).filePath(node.name), node.id);
+    return session.SaveHit(QDir(destinationFolder).filePath(node.name()), node.id);
 }
 
 FileCopier RawHitCopier(const QString& destinationFolder, std::shared_ptr<const RawScanSession> session)
 {
     return [destinationFolder, session](const FileNode& node) {
         if (!session)
-            return CopyOutResult::failure(QString::fromLatin1(kScannedDriveGoneReason), node.name);
+            return CopyOutResult::failure(QString::fromLatin1(kScannedDriveGoneReason), node.name());
         auto saved = RecoverRawFile(node, destinationFolder, *session);
         if (saved)
-            return CopyOutResult::success(saved->bytes, node.name, saved->unreadableUnits);
-        return CopyOutResult::failure(QString::fromStdString(saved.error().error.reason()), node.name);
+            return CopyOutResult::success(saved->bytes, node.name(), saved->unreadableUnits);
+        return CopyOutResult::failure(QString::fromStdString(saved.error().error.reason()), node.name());
     };
 }

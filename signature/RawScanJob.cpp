@@ -54,12 +54,6 @@ uint64_t areaUnitsOnDevice(uint64_t claimedUnits, uint64_t startUnit, uint64_t u
 
 } // namespace
 
-QString rawHitNodeName(uint64_t index, const char* typeName)
-{
-    return QStringLiteral("%1.").arg(index + 1) + QString::fromLatin1(typeName);
-}
-
-
 RawScanOutcome RunRawScan(const RawScanRequest& request, const SignatureTable& table, const ScanControl& control,
                           const NtfsBitmapOpener& ntfsBitmap)
 {
@@ -95,14 +89,14 @@ RawScanOutcome RunRawScan(const RawScanRequest& request, const SignatureTable& t
 
     SweepResult sweep = SweepVolume(units, *map.map, table, control);
     outcome.stopped = sweep.stopped;
+    outcome.root->children.reserve(sweep.hits.size());
     for (size_t i = 0; i < sweep.hits.size(); ++i) {
         if (control.abandoned())
             break;
         const RawHit& hit = sweep.hits[i];
-        auto* node = new FileNode(rawHitNodeName(i, hit.typeName));
+        // Named "%i." with i + 1, then the type name ("1.jpeg", "5."), made when the name is read.
+        auto* node = new FileNode(i, hit.typeName());
         node->size = hit.size;
-        node->id = i;
-        node->sourcePath = QStringLiteral("\\");
         outcome.root->AddChild(node);
         control.counts(i, i + 1);
     }

@@ -44,6 +44,3 @@ struct RawScanOutcome {
 
 RawScanOutcome RunRawScan(const RawScanRequest& request, const SignatureTable& table, const ScanControl& control,
                           const NtfsBitmapOpener& ntfsBitmap = defaultNtfsBitmapOpener());
-
-// The node name of hit i (0-based): "%i." with i + 1, then the type name ("1.jpeg", "5.").
-QString rawHitNodeName(uint64_t index, const char* typeName);

@@ -53,7 +53,7 @@ public:
                     continue;
                 const uint64_t size = sizeHit(static_cast<uint32_t>(index), u);
                 if (size != 0)
-                    result.hits.push_back(makeHit(table_.entry(index), index, u, size));
+                    result.hits.push_back(RawHit{u, size, static_cast<uint32_t>(index)});
             }
         }
         clipHits(result.hits, ub_, count_);
@@ -111,17 +111,6 @@ void clipHits(std::vector<RawHit>& hits, uint32_t unitBytes, uint64_t areaUnits)
         const uint64_t limit = k + 1 < hits.size() ? hits[k + 1].startUnit : areaUnits;
         hits[k].size = std::min(hits[k].size, (limit - hits[k].startUnit) * unitBytes);
     }
-}
-
-RawHit makeHit(const SignatureEntry& entry, uint32_t index, uint64_t unit, uint64_t size)
-{
-    RawHit hit;
-    hit.startUnit = unit;
-    hit.size = size;
-    std::memcpy(hit.typeName, entry.name, sizeof entry.name);
-    hit.typeName[sizeof hit.typeName - 1] = '\0';
-    hit.entryIndex = index;
-    return hit;
 }
 
 SweepResult SweepVolume(const UnitDevice& device, FreeSpaceMap& freeMap, const SignatureTable& table,

@@ -32,5 +32,3 @@ FooterWindow footerWindow(const SignatureEntry& entry, uint64_t unit, uint32_t u
 
 // Cuts each hit at the start of the next and the last at the end of the area.
 void clipHits(std::vector<RawHit>& hits, uint32_t unitBytes, uint64_t areaUnits);
-
-RawHit makeHit(const SignatureEntry& entry, uint32_t index, uint64_t unit, uint64_t size);

@@ -57,7 +57,7 @@ inline FileNode* At(FileNode* root, const QString& path)
     for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
         FileNode* next = nullptr;
         for (FileNode* child : node->children) {
-            if (child->name == part)
+            if (child->name() == part)
                 next = child;
         }
         if (next == nullptr)
@@ -73,7 +73,7 @@ inline QStringList MarkedFiles(FileNode* root)
     QStringList names;
     ForEachDescendant(root, [&](FileNode* n) {
         if (!n->isFolder && n->marked)
-            names.append(n->name);
+            names.append(n->name());
     });
     return names;
 }

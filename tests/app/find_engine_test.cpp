@@ -34,7 +34,7 @@ struct Player {
         EXPECT_EQ(out.fileToSelect, out.found->isFolder ? nullptr : out.found);
         EXPECT_TRUE(out.messages.empty());
         selected = out.folderToSelect;
-        return out.found->name;
+        return out.found->name();
     }
 };
 
@@ -228,12 +228,12 @@ TEST(FindEngine, MarksAndUnmarksEveryMatchWithoutAMessage)
         EXPECT_TRUE(out.messages.empty());
         EXPECT_EQ(out.found, nullptr);
         EXPECT_EQ(engine.GetFindResumeNode(), nullptr);
-        EXPECT_EQ(tree->markedCount, static_cast<uint64_t>(c.marked.size()));
+        EXPECT_EQ(tree->markedCount(), static_cast<uint64_t>(c.marked.size()));
 
         criteria.mode = FindMarkSettings::UnmarkMatches;
         out = engine.Find(criteria, tree.get(), At(tree.get(), c.startFolder));
         EXPECT_TRUE(MarkedFiles(tree.get()).isEmpty());
-        EXPECT_EQ(tree->markedCount, 0u);
+        EXPECT_EQ(tree->markedCount(), 0u);
         EXPECT_EQ(NodeCheckState(tree.get()), CheckState::Unchecked);
     }
 }
@@ -251,8 +251,8 @@ TEST(FindEngine, MarkingMarkedFilesChangesNoFolderState)
     FindOutcome again = engine.Find(c, tree.get(), tree.get());
     EXPECT_EQ(again.matchCount, 6);
     EXPECT_EQ(again.marksChanged, 0u);
-    EXPECT_EQ(tree->markedCount, 6u);
-    EXPECT_EQ(At(tree.get(), "A")->markedCount, 3u);
+    EXPECT_EQ(tree->markedCount(), 6u);
+    EXPECT_EQ(At(tree.get(), "A")->markedCount(), 3u);
 
     c.scope = FindMarkSettings::CurrentFolder;
     c.mode = FindMarkSettings::UnmarkMatches;

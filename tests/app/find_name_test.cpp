@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 struct NameCase {
@@ -84,6 +86,21 @@ TEST(FindName, MatchesEachKindAsTheCriteriaSay)
     for (const NameCase& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(nameMatches(c.kind, c.pattern, c.matchCase, c.name), c.expected);
+    }
+}
+
+// A RAW hit stores no name; it is found by the name it reads as ("10.png").
+TEST(FindName, RawHitsMatchByTheNameTheyReadAs)
+{
+    FindMarkSettings c;
+    c.lookAtFiles = true;
+    const FileNode hit(9, "png");
+    const std::tuple<int, const char*, bool> cases[] = {
+        {kExt, "png", true}, {kWild, "1?.png", true}, {kRegex, "^10\\.png$", true}, {kWild, "9.*", false}};
+    for (const auto& [kind, pattern, expected] : cases) {
+        c.filterKind = kind;
+        c.pattern = QString::fromLatin1(pattern);
+        EXPECT_EQ(FindNameTest(c).Matches(hit), expected) << pattern;
     }
 }
 

@@ -103,8 +103,8 @@ TEST_F(FindRange, PassesOnlyNodesInsideEveryTickedRange)
             c.dateTo = utc(to);
         };
     };
-    auto modified = [](const char* when) { return [=](FileNode& n) { n.modified = fileTimeOf(utc(when)); }; };
-    auto created = [](const char* when) { return [=](FileNode& n) { n.created = fileTimeOf(utc(when)); }; };
+    auto modified = [](const char* when) { return [=](FileNode& n) { n.setModified(fileTimeOf(utc(when))); }; };
+    auto created = [](const char* when) { return [=](FileNode& n) { n.setCreated(fileTimeOf(utc(when))); }; };
     const char* now = "2026-03-15T11:00:00Z";
     using namespace std::placeholders;
     const RangeCase cases[] = {
@@ -201,7 +201,7 @@ TEST(FindRangeTimes, FatTimesAreLocalWallClockNtfsTimesAreInstants)
         criteria.days = c.lastDays;
         criteria.months = 1;
         FileNode node(QStringLiteral("n"));
-        node.modified = c.stored != nullptr ? fileTimeOf(utc(c.stored)) : 0;
+        node.setModified(c.stored != nullptr ? fileTimeOf(utc(c.stored)) : 0);
         EXPECT_EQ(MatchSizeIdDate(criteria, node, utc("2026-03-15T11:00:00Z"), c.times), c.expected);
     }
 }

@@ -16,8 +16,8 @@ std::unique_ptr<FileNode> file(const QString& name, uint64_t size = 0, FileTime 
 {
     auto n = std::make_unique<FileNode>(name);
     n->size = size;
-    n->created = created;
-    n->modified = modified;
+    n->setCreated(created);
+    n->setModified(modified);
     n->id = id;
     return n;
 }
@@ -26,10 +26,10 @@ std::unique_ptr<FileNode> file(const QString& name, uint64_t size = 0, FileTime 
 QString sortText(const FileNode& n, int column)
 {
     switch (column) {
-    case 0: return n.name;
+    case 0: return n.name();
     case 1: return FormatDecimal(n.size);
-    case 2: return FormatSortTime(n.created);
-    case 3: return FormatSortTime(n.modified);
+    case 2: return FormatSortTime(n.created());
+    case 3: return FormatSortTime(n.modified());
     case 4: return FormatDecimal(n.id);
     default: return {};
     }
@@ -45,13 +45,16 @@ TEST(ListSort, ColumnOrderIsTheNaturalOrderOfTheColumnTexts)
     nodes.push_back(file(u"File2"_qs, 5368709120ull, t2011 + second, 1, 0));
     nodes.push_back(file(u"a"_qs, 0, 0x8000000000000000ull, 0x7FFFFFFFFFFFFFFFull, 10));
     nodes.push_back(file(u"b9"_qs, 9, 1, UINT64_MAX, 9));
+    // RAW hits, whose names are made from their number and type when read: "2.jpeg", "10.png".
+    nodes.push_back(std::make_unique<FileNode>(1, "jpeg"));
+    nodes.push_back(std::make_unique<FileNode>(9, "png"));
     for (int column = 0; column <= 5; ++column) {
         for (bool ascending : {true, false}) {
             const ListSortState state{column, ascending};
             for (const auto& a : nodes) {
                 for (const auto& b : nodes) {
                     SCOPED_TRACE(QStringLiteral("column %1 %2: %3 vs %4").arg(column).arg(ascending)
-                                     .arg(a->name, b->name).toStdString());
+                                     .arg(a->name(), b->name()).toStdString());
                     const int byText = CompareNatural(sortText(*a, column), sortText(*b, column));
                     EXPECT_EQ(sign(CompareListItems(a.get(), b.get(), state)), ascending ? sign(byText) : -sign(byText));
                 }
@@ -85,7 +88,7 @@ TEST(ListSort, FillOrderIsFoldersFirstThenOrdinalNames)
     std::sort(order.begin(), order.end(), [](auto* x, auto* y) { return CompareFolderFirst(x, y) < 0; });
     QStringList shown;
     for (auto* n : order)
-        shown << n->name;
+        shown << n->name();
     EXPECT_EQ(shown, (QStringList{u"zz"_qs, u"B"_qs, u"Z"_qs, u"a"_qs, u"b"_qs}));
 }
 

@@ -32,9 +32,9 @@ TEST(ResultMarks, FinishTreeCountsAndTakesExistingMarks)
     t.a->marked = 1;
     t.b->marked = 1;
     FinishTree(t.root.get());
-    EXPECT_EQ(t.docs->descendantCount, 4);
-    EXPECT_EQ(t.old->descendantCount, 1);
-    EXPECT_EQ(t.root->descendantCount, 6);
+    EXPECT_EQ(t.docs->descendantCount(), 4);
+    EXPECT_EQ(t.old->descendantCount(), 1);
+    EXPECT_EQ(t.root->descendantCount(), 6);
     EXPECT_EQ(NodeCheckState(t.docs), CheckState::PartlyChecked);
     EXPECT_EQ(t.docs->marked, 0);
     SetFileMarked(t.c, true);
@@ -59,9 +59,9 @@ TEST(ResultMarks, MarkWrittenDirectlyIsCountedOnceBySync)
     t.a->marked = 1;           // as a caller that writes the field first
     EXPECT_TRUE(SyncFileMark(t.a));
     EXPECT_FALSE(SyncFileMark(t.a)); // twice: counted once
-    EXPECT_EQ(t.docs->markedCount, 1u);
+    EXPECT_EQ(t.docs->markedCount(), 1u);
     EXPECT_FALSE(SetFileMarked(t.a, true));
-    EXPECT_EQ(t.root->markedCount, 1u);
+    EXPECT_EQ(t.root->markedCount(), 1u);
     t.a->marked = 0;
     EXPECT_TRUE(SyncFileMark(t.a));
     EXPECT_EQ(NodeCheckState(t.root.get()), CheckState::Unchecked);

@@ -77,7 +77,7 @@ void previewEach(const ScanOutcome& outcome)
         if (node->isFolder)
             return;
         const auto front = frontOf(outcome, *node);
-        (void)preview::ReadPreview(node->name, node->size, front);
+        (void)preview::ReadPreview(node->name(), node->size, front);
         // Whatever the name, read the file's start as the preview would.
         (void)front(std::min<uint64_t>(node->size, kPreviewBytes));
     });
@@ -122,7 +122,7 @@ uint64_t rawScanAndRecover(const PartitionRecord& record, const QString& folder)
     QDir().mkpath(folder);
     const QDir destination(folder);
     for (const FileNode* node : outcome.root->children) {
-        (void)outcome.session->SaveHit(destination.filePath(node->name), node->id);
+        (void)outcome.session->SaveHit(destination.filePath(node->name()), node->id);
         (void)outcome.session->ReadHit(node->id, kPreviewBytes);
     }
     return outcome.root->children.size();

@@ -21,7 +21,7 @@ namespace recovery_test {
 inline FileNode* folderAt(FileNode* parent, const QString& name)
 {
     for (FileNode* child : parent->children)
-        if (child->isFolder && child->name == name)
+        if (child->isFolder && child->name() == name)
             return child;
     auto* folder = new FileNode(name);
     folder->isFolder = 1;

@@ -53,11 +53,11 @@ inline std::map<QString, Found> foundFiles(FileNode* root)
             return;
         QStringList names;
         for (const FileNode* n = node; n != nullptr && n != root; n = n->parent)
-            names.prepend(n->name);
+            names.prepend(n->name());
         QString key = names.join(QLatin1Char('\\'));
         if (files.count(key))
             key += QStringLiteral(" #2");
-        files[key] = {node->size, node->id, node->sourcePath};
+        files[key] = {node->size, node->id, node->sourcePath()};
     });
     return files;
 }

@@ -65,7 +65,7 @@ fs::path outputOf(const std::string& destination, const FileNode& file)
     fs::path path = fs::path(destination);
     for (const QString& f : RecoveryFolderPath(file, RecoveryLayout::Fat))
         path /= f.toStdString();
-    return path / file.name.toStdString();
+    return path / file.name().toStdString();
 }
 
 // The file's `size` bytes straight from the image, from its first cluster on.

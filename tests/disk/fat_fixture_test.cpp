@@ -22,7 +22,7 @@ constexpr uint64_t kFixturePartitionOffset = 2048 * 512;
 void collectFiles(const FileNode& node, const QString& prefix, std::map<QString, const FileNode*>& out)
 {
     for (const FileNode* child : node.children) {
-        const QString path = prefix + "/" + child->name;
+        const QString path = prefix + "/" + child->name();
         if (child->isFolder)
             collectFiles(*child, path, out);
         else
@@ -126,7 +126,7 @@ TEST_P(FatFixture, FindsEveryDeletedFileOfTheManifest)
         EXPECT_EQ(node->size, f[3].toULongLong());
         EXPECT_EQ(node->id, f[4].toULongLong());
         const QString folder = path.section('/', 0, -2);
-        EXPECT_TRUE(samePath(node->sourcePath.mid(1).replace('\\', '/'), folder)) << node->sourcePath.toStdString();
+        EXPECT_TRUE(samePath(node->sourcePath().mid(1).replace('\\', '/'), folder)) << node->sourcePath().toStdString();
     }
     EXPECT_EQ(scan->files.size(), expected) << "no file beyond the manifest's deleted ones";
     EXPECT_EQ(scan->volume.deletedCount, expected);
@@ -154,8 +154,8 @@ TEST_P(FatFixture, AgreesWithTheSleuthKitListing)
         const FileNode* node = findFile(scan->files, "/" + f[1]);
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->size, f[6].toULongLong());
-        EXPECT_EQ(stamp(node->modified), f[2].left(19));
-        EXPECT_EQ(stamp(node->created), f[5].left(19));
+        EXPECT_EQ(stamp(node->modified()), f[2].left(19));
+        EXPECT_EQ(stamp(node->created()), f[5].left(19));
     }
     EXPECT_EQ(scan->files.size(), files);
 }
@@ -171,7 +171,7 @@ TEST(FatFixtureTree, KeepsOnlyFoldersThatLeadToAFile)
     QStringList top;
     for (const FileNode* child : scan->root.children) {
         if (child->isFolder)
-            top << child->name;
+            top << child->name();
     }
     // Short folder names are shown as stored (upper case). /keep holds only live files and /gone's cluster was reused: neither appears.
     EXPECT_EQ(top, QStringList({"DOCS", QString::fromUtf8("σLD"), "FRAG", "REUSE", "MANY"}));
@@ -210,13 +210,13 @@ TEST(FatRealImage, Dftt6MatchesItsAnswerKey)
     EXPECT_EQ(scan->files.size(), std::size(keys));
     const FileNode* frag1 = findFile(scan->files, "/frag1.dat");
     ASSERT_NE(frag1, nullptr);
-    EXPECT_EQ(frag1->name, QString::fromUtf8("åRAG1.DAT"));
-    EXPECT_EQ(frag1->sourcePath, "?");
-    EXPECT_EQ(stamp(frag1->modified), "2004-02-14 12:51:16");
-    EXPECT_EQ(stamp(frag1->created), "2004-02-14 12:50:48");
+    EXPECT_EQ(frag1->name(), QString::fromUtf8("åRAG1.DAT"));
+    EXPECT_EQ(frag1->sourcePath(), "?");
+    EXPECT_EQ(stamp(frag1->modified()), "2004-02-14 12:51:16");
+    EXPECT_EQ(stamp(frag1->created()), "2004-02-14 12:50:48");
     const FileNode* frag3 = findFile(scan->files, "/dir1/dir2/frag3.dat");
     ASSERT_NE(frag3, nullptr);
-    EXPECT_EQ(frag3->sourcePath, QString::fromUtf8("?\\σIR1\\DIR2"));
+    EXPECT_EQ(frag3->sourcePath(), QString::fromUtf8("?\\σIR1\\DIR2"));
 }
 
 } // namespace

@@ -39,7 +39,7 @@ QStringList listing(const FileNode& node)
             out << child->treePath() + "/";
             out << listing(*child);
         } else {
-            out << QStringLiteral("%1|%2|%3|%4").arg(child->treePath()).arg(child->size).arg(child->id).arg(child->sourcePath);
+            out << QStringLiteral("%1|%2|%3|%4").arg(child->treePath()).arg(child->size).arg(child->id).arg(child->sourcePath());
         }
     }
     return out;
@@ -101,14 +101,14 @@ TEST(FatWalk, FindsDeletedEntriesWithTheirNamesAndFields)
     EXPECT_EQ(volume.deletedCount, 6u);
 
     const FileNode* chart = root0.children.at(0);
-    EXPECT_EQ(chart->attributes, 0x21u);
-    EXPECT_EQ(chart->created, fatDateTimeToFileTime(0x304E, 0x6668));
-    EXPECT_EQ(chart->modified, fatDateTimeToFileTime(0x304E, 0x6668));
+    EXPECT_EQ(chart->attributes(), 0x21u);
+    EXPECT_EQ(chart->created(), fatDateTimeToFileTime(0x304E, 0x6668));
+    EXPECT_EQ(chart->modified(), fatDateTimeToFileTime(0x304E, 0x6668));
     EXPECT_EQ(chart->isFolder, 0);
     const FileNode* docs = root0.children.at(2);
     EXPECT_EQ(docs->size, 0u);
     EXPECT_EQ(docs->id, 0u);
-    EXPECT_TRUE(docs->sourcePath.isEmpty());
+    EXPECT_TRUE(docs->sourcePath().isEmpty());
 }
 
 TEST(FatWalk, CountsEverySlotUpToTheEndMarker)
@@ -247,7 +247,10 @@ TEST(FatWalk, NestingDeeperThanTheLimitIsNotEntered)
         dir.add(FatTestVolume::dotSlots(c, depth == 0 ? 0 : folderAt(depth - 1)));
         if (depth == 100 || depth == 299)
             dir.add(FatTestVolume::slot(deletedName("ILE    TXT"), 0x20, 9, uint32_t(depth)));
-        dir.add(FatTestVolume::slot("D" + std::to_string(depth + 1), 0x10, folderAt(depth + 1)));
+        // Appended rather than "D" + std::to_string(...), on which an optimising g++ 12 warns -Wrestrict.
+        std::string name = "D";
+        name += std::to_string(depth + 1);
+        dir.add(FatTestVolume::slot(name, 0x10, folderAt(depth + 1)));
     }
     FileNode root;
     FatVolume volume = scan(v, root);
@@ -294,7 +297,7 @@ TEST(FatWalk, LongNameRunsCannotGrowWithoutBound)
     FileNode rootNode;
     scan(v, rootNode);
     ASSERT_EQ(rootNode.children.size(), 1u);
-    EXPECT_EQ(rootNode.children[0]->name, piece.repeated(15));
+    EXPECT_EQ(rootNode.children[0]->name(), piece.repeated(15));
 }
 
 } // namespace

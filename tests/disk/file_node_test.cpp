@@ -17,7 +17,7 @@ TEST(FileNode, AddNullChildChangesNothing)
 TEST(FileNode, TreePathsFollowTheParentChainAsItIsNow)
 {
     FileNode* root = makeResultRoot();
-    EXPECT_EQ(root->name, "Deleted files");
+    EXPECT_EQ(root->name(), "Deleted files");
     EXPECT_EQ(root->treePath(), "Deleted Files");
 
     auto* folder = new FileNode("docs");
@@ -70,7 +70,35 @@ TEST(FileNode, SizesAndIdsAreSixtyFourBit)
     big.id = 1ull << 40;
     EXPECT_EQ(big.size, 5368709120ull);
     EXPECT_EQ(big.id, 1ull << 40);
-    EXPECT_EQ(big.accessed, 0u);
+    EXPECT_EQ(big.accessed(), 0u);
+}
+
+// A numbered node stores no name: it reads as its number and type wherever a name is read.
+TEST(FileNode, NumberedNodesReadAsNumberAndType)
+{
+    struct Case {
+        uint64_t id;
+        const char* suffix;
+        const char* name;
+    } const cases[] = {{0, "jpeg", "1.jpeg"}, {4, "", "5."}, {99999, "zip", "100000.zip"}};
+    FileNode* root = makeResultRoot();
+    for (const Case& c : cases) {
+        auto* node = new FileNode(c.id, c.suffix);
+        root->AddChild(node);
+        EXPECT_EQ(node->name(), c.name);
+        EXPECT_EQ(node->treePath(), QStringLiteral("Deleted Files\\") + c.name);
+        EXPECT_EQ(node->sourcePath(), "\\");
+        EXPECT_TRUE(node->isNumbered());
+    }
+    // Anything written to a numbered node keeps its name as it read.
+    FileNode* dated = root->children[2];
+    dated->setModified(7);
+    EXPECT_EQ(dated->name(), "100000.zip");
+    EXPECT_EQ(dated->modified(), 7u);
+    EXPECT_FALSE(dated->isNumbered());
+    dated->id = 5;
+    EXPECT_EQ(dated->name(), "100000.zip");
+    delete root;
 }
 
 TEST(FileMarks, CountersMoveOnlyOnRealChanges)
@@ -83,8 +111,8 @@ TEST(FileMarks, CountersMoveOnlyOnRealChanges)
     folder->AddChild(a);
     folder->AddChild(b);
     FinishTree(root);
-    EXPECT_EQ(root->fileCount, 2u);
-    EXPECT_EQ(root->descendantCount, 3);
+    EXPECT_EQ(root->fileCount(), 2u);
+    EXPECT_EQ(root->descendantCount(), 3);
 
     EXPECT_TRUE(SetFileMarked(a, true));
     EXPECT_FALSE(SetFileMarked(a, true)); // marking twice does not count twice

@@ -127,7 +127,7 @@ TEST_P(NtfsCopyOut, ReplacesAnOlderFileAndRestoresReadOnly)
         old << std::string(5000, 'x');
     }
     auto root = newRoot();
-    addFile(root.get(), {"?"}, "small.txt", record, 300)->attributes = kNtfsReadOnlyFlag;
+    addFile(root.get(), {"?"}, "small.txt", record, 300)->setAttributes(kNtfsReadOnlyFlag);
     EXPECT_EQ(recoverAll(*root, drive, destination).recovered, 1u);
     EXPECT_EQ(test_images::readFile(destination + "/small.txt").size(), 300u);
     struct stat st {};

@@ -218,7 +218,7 @@ TEST(NtfsScanJob, EntriesTheScanRefuses)
     EXPECT_EQ(refused.messages[0].caption, root.selectDriveText);
     EXPECT_EQ(refused.reader, ScanReader::None);
     ASSERT_TRUE(refused.root);
-    EXPECT_EQ(refused.root->name, "Deleted files");
+    EXPECT_EQ(refused.root->name(), "Deleted files");
     EXPECT_TRUE(refused.root->children.empty());
 
     ScanRequest noRecord = root;

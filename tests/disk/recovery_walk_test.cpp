@@ -52,10 +52,10 @@ WalkRun walk(const FileNode& root, const std::set<std::string>& failing, Recover
     run.stats = RecoverCheckedNodes(
         root,
         [&](const FileNode& f) {
-            run.copied.push_back(f.name.toStdString());
-            if (failing.count(f.name.toStdString()))
-                return CopyOutResult::failure("destination is full", f.name);
-            return CopyOutResult::success(10, f.name);
+            run.copied.push_back(f.name().toStdString());
+            if (failing.count(f.name().toStdString()))
+                return CopyOutResult::failure("destination is full", f.name());
+            return CopyOutResult::success(10, f.name());
         },
         rules, [&] { return ++steps != stepsUntilStopped; });
     return run;

@@ -21,7 +21,7 @@ TEST(ScanTreeBuilder, SecondFileReusesTheFolderNodes)
     tree.addFile(ann, file("b.txt"));
 
     FileNode& root = tree.root();
-    EXPECT_EQ(root.name, "Deleted files");
+    EXPECT_EQ(root.name(), "Deleted files");
     ASSERT_EQ(root.children.size(), 1u);
     ASSERT_EQ(ann->children.size(), 2u);
     EXPECT_EQ(ann->children[1]->treePath(), "Deleted Files\\D:\\\\Users\\Ann\\b.txt");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every tests/fuzz/*_fuzz.cpp as a libFuzzer program (clang, -fsanitize=fuzzer,address)
-# against the core sources. Not part of CI; run a target with its corpus, for example:
+# against the core (platform/, disk/, and signature/ without its dialog). Not part of CI; run a
+# target with its corpus, for example:
 #   bash tests/fuzz/build_libfuzzer.sh build/fuzz
 #   build/fuzz/ntfs_record_fuzz -max_total_time=60 tests/fuzz/corpus/ntfs_record_fuzz
 # The core uses std::expected from libstdc++ 12, whose header asks for __cpp_concepts >= 202002;
@@ -20,12 +21,19 @@ if ! printf '#include <expected>\nstd::expected<int,int> f() { return 1; }\nint 
     echo "$cxx cannot compile libstdc++'s <expected> (clang 16 or later needed): nothing built"
     exit 0
 fi
-mkdir -p "$out"
-qt_flags=$(pkg-config --cflags --libs Qt6Core)
-core_sources=("$top"/platform/*.cpp "$top"/disk/*.cpp)
+# Objects of sources that are gone must not be linked in: the core is rebuilt from scratch.
+rm -rf "$out/core"
+mkdir -p "$out/core"
+qt_cflags=$(pkg-config --cflags Qt6Core)
+qt_libs=$(pkg-config --libs Qt6Core)
+flags=(-std=c++2b "${concepts[@]}" -g -O1 -fPIC -fsanitize=fuzzer-no-link,address,undefined -I"$top" $qt_cflags)
+# The core is compiled once (four at a time) and linked into every target.
+export cxx top out
+printf '%s\n' "$top"/platform/*.cpp "$top"/disk/*.cpp "$top"/signature/*.cpp |
+    xargs -P4 -I{} sh -c 'src=$1; shift; o="$out/core/$(basename "$(dirname "$src")")_$(basename "$src" .cpp).o"
+        "$cxx" "$@" -c "$src" -o "$o"' _ {} "${flags[@]}"
 for target in "$top"/tests/fuzz/*_fuzz.cpp; do
     name=$(basename "$target" .cpp)
     echo "== $name"
-    "$cxx" -std=c++2b "${concepts[@]}" -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -I"$top" \
-        "$target" "${core_sources[@]}" $qt_flags -o "$out/$name"
+    "$cxx" "${flags[@]}" -fsanitize=fuzzer "$target" "$out"/core/*.o $qt_libs -o "$out/$name"
 done

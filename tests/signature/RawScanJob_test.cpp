@@ -88,7 +88,7 @@ TEST(RawScanJob, FindsTheDeletedFilesOfFatPartitionsAndRecoversThem)
         RawScanOutcome outcome = RunRawScan(requestFor(record), table, control);
         EXPECT_TRUE(outcome.messages.empty());
         ASSERT_TRUE(outcome.root);
-        EXPECT_EQ(outcome.root->name, "Deleted files");
+        EXPECT_EQ(outcome.root->name(), "Deleted files");
 
         std::vector<ManifestLine> deleted;
         for (const ManifestLine& m : manifest)
@@ -104,10 +104,10 @@ TEST(RawScanJob, FindsTheDeletedFilesOfFatPartitionsAndRecoversThem)
         for (size_t i = 0; i < deleted.size(); ++i) {
             SCOPED_TRACE(deleted[i].name);
             const FileNode* node = outcome.root->children[i];
-            EXPECT_EQ(node->name.toStdString(), std::to_string(i + 1) + "." + deleted[i].type);
+            EXPECT_EQ(node->name().toStdString(), std::to_string(i + 1) + "." + deleted[i].type);
             EXPECT_EQ(node->id, i);
-            EXPECT_EQ(node->sourcePath, "\\");
-            const QString path = QDir(out.path()).filePath(node->name);
+            EXPECT_EQ(node->sourcePath(), "\\");
+            const QString path = QDir(out.path()).filePath(node->name());
             ASSERT_TRUE(outcome.session->SaveHit(path, node->id).has_value());
             const bool footed = deleted[i].type == "jpeg" || deleted[i].type == "png";
             if (footed)
@@ -146,11 +146,11 @@ TEST(RawScanJob, FindsTheDeletedFilesOfAnNtfsPartitionThroughItsBitmap)
         SCOPED_TRACE(file.name);
         int matches = 0;
         for (const FileNode* node : outcome.root->children) {
-            const QString path = QDir(out.path()).filePath(node->name);
+            const QString path = QDir(out.path()).filePath(node->name());
             if (!QFile::exists(path)) {
                 ASSERT_TRUE(outcome.session->SaveHit(path, node->id).has_value());
             }
-            if (node->name.endsWith("." + QString::fromStdString(file.type)) &&
+            if (node->name().endsWith("." + QString::fromStdString(file.type)) &&
                 md5Prefix(path.toStdString(), file.size) == file.md5) {
                 ++matches;
                 if (file.type == "jpeg" || file.type == "png") {
@@ -182,7 +182,7 @@ TEST(RawScanJob, SweepsAnOpticalImageInItsOwnSectors)
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(manifest[i].name);
         EXPECT_EQ(hits[i].startUnit, manifest[i].start);
-        EXPECT_EQ(hits[i].typeName, manifest[i].type);
+        EXPECT_EQ(hits[i].typeName(), manifest[i].type);
         auto bytes = outcome.session->ReadHit(i, UINT64_MAX);
         ASSERT_TRUE(bytes.has_value());
         EXPECT_EQ(QCryptographicHash::hash(bytes->left(qsizetype(manifest[i].size)), QCryptographicHash::Md5)
@@ -224,13 +224,6 @@ TEST(RawScanJob, RefusalsAndOpenFailuresEndWithAnEmptyRoot)
     EXPECT_FALSE(failed.messages[1].ownedByDialog);
     EXPECT_TRUE(failed.root->children.empty());
     EXPECT_TRUE(failed.session->hits().empty());
-}
-
-TEST(RawScanJob, NamesHitsByNumberAndType)
-{
-    EXPECT_EQ(rawHitNodeName(0, "jpeg"), "1.jpeg");
-    EXPECT_EQ(rawHitNodeName(4, ""), "5.");
-    EXPECT_EQ(rawHitNodeName(99999, "zip"), "100000.zip");
 }
 
 namespace {

@@ -40,7 +40,7 @@ void expectHits(const std::vector<RawHit>& hits, const std::vector<Expected>& ex
     ASSERT_EQ(hits.size(), expected.size()) << describe(hits);
     for (size_t i = 0; i < hits.size(); ++i) {
         EXPECT_EQ(hits[i].startUnit, expected[i].unit);
-        EXPECT_STREQ(hits[i].typeName, expected[i].type);
+        EXPECT_STREQ(hits[i].typeName(), expected[i].type);
         EXPECT_EQ(hits[i].size, expected[i].size);
     }
 }

@@ -123,7 +123,7 @@ inline std::vector<RawHit> referenceSweep(const CSignatureScanner& scanner, Free
             size = end ? *end - u * ub : 0;
         }
         if (size != 0)
-            hits.push_back(makeHit(e, static_cast<uint32_t>(index), u, size));
+            hits.push_back(RawHit{u, size, static_cast<uint32_t>(index)});
     }
     for (size_t k = 0; k + 1 < hits.size(); ++k)
         hits[k].size = std::min(hits[k].size, (hits[k + 1].startUnit - hits[k].startUnit) * ub);
@@ -136,7 +136,7 @@ inline std::string describe(const std::vector<RawHit>& hits)
 {
     std::string s;
     for (const RawHit& h : hits)
-        s += std::to_string(h.startUnit) + ":" + h.typeName + ":" + std::to_string(h.size) + " ";
+        s += std::to_string(h.startUnit) + ":" + h.typeName() + ":" + std::to_string(h.size) + " ";
     return s;
 }
 

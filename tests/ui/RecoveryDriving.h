@@ -76,7 +76,7 @@ inline void recoverHoldingTheFirstCopy(CopierWindow& window, int& paintsBeforeFi
             paintsAtFirstCopy = counter.paints.load();
             (void)release.try_acquire_for(std::chrono::seconds(20));
         }
-        return CopyOutResult::success(1536, file.name);
+        return CopyOutResult::success(1536, file.name());
     };
     showMarkedFiles(window, 2, 1536);
     window.OnRecover();

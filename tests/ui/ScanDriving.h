@@ -45,7 +45,7 @@ inline FileNode* nodeNamed(FileNode* root, const QString& name)
     FileNode* found = nullptr;
     if (root != nullptr)
         ForEachDescendant(root, [&](FileNode* n) {
-            if (found == nullptr && n->name == name)
+            if (found == nullptr && n->name() == name)
                 found = n;
         });
     return found;

@@ -84,9 +84,9 @@ private slots:
         window.criteria.scope = FindMarkSettings::EntireDisk;
         window.findTxt(FindMarkSettings::MarkMatches);
 
-        QCOMPARE(t.report->marked, 1);
-        QCOMPARE(t.notes->marked, 1);
-        QCOMPARE(t.photo->marked, 0);
+        QCOMPARE(int(t.report->marked), 1);
+        QCOMPARE(int(t.notes->marked), 1);
+        QCOMPARE(int(t.photo->marked), 0);
         QCOMPARE(treeCheck(window, t.docs), Qt::PartiallyChecked);
         QCOMPARE(treeCheck(window, t.pics), Qt::Checked);
 

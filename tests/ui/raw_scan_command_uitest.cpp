@@ -51,7 +51,7 @@ QList<FileNode*> hitsOf(FileNode* root, const QString& type)
 {
     QList<FileNode*> hits;
     for (FileNode* child : root->children)
-        if (child->name.section(QLatin1Char('.'), 1) == type)
+        if (child->name().section(QLatin1Char('.'), 1) == type)
             hits.append(child);
     return hits;
 }
@@ -114,7 +114,7 @@ private slots:
 
         FileNode* root = w.resultRoot();
         QVERIFY(root != nullptr);
-        QCOMPARE(root->name, QStringLiteral("Deleted files"));
+        QCOMPARE(root->name(), QStringLiteral("Deleted files"));
         const QList<ManifestFile> files = manifestOf(kRawFat16Start);
         QVERIFY(!files.isEmpty());
         // Footers bound JPEG and PNG hits to their files' sizes; every deleted type is found and
@@ -127,7 +127,7 @@ private slots:
                 QVERIFY2(!hitsOf(root, f.type).isEmpty(), qPrintable(f.name));
         }
         for (size_t i = 0; i < root->children.size(); ++i) {
-            QVERIFY(root->children[i]->name.startsWith(QString::number(i + 1) + QLatin1Char('.')));
+            QVERIFY(root->children[i]->name().startsWith(QString::number(i + 1) + QLatin1Char('.')));
             QCOMPARE(root->children[i]->id, uint64_t(i));
         }
         const QString count = QString::number(root->children.size());
@@ -158,7 +158,7 @@ private slots:
             w.OnOK();
             const CImageDlg& image = *w.imagePreview;
             QVERIFY(image.isVisible());
-            QCOMPARE(image.windowTitle(), hit->name);
+            QCOMPARE(image.windowTitle(), hit->name());
             QCOMPARE(image.failureText(), QString());
             const QImage expected = QImage::fromData(bytes);
             QCOMPARE(image.shownSize(), CImageDlg::FitPicture(expected.size(), image.size()));
@@ -214,7 +214,7 @@ private slots:
             QVERIFY(written.has_value());
             QCOMPARE(written->bytes, f.size);
             QCOMPARE(written->unreadableUnits, uint64_t(0));
-            const QString path = QDir(destination.path()).filePath(hit->name);
+            const QString path = QDir(destination.path()).filePath(hit->name());
             QCOMPARE(md5Of(path), f.md5);
 
             const auto again = RecoverRawFile(*hit, destination.path(), *SignatureScanner().session());
@@ -243,7 +243,7 @@ private slots:
             marked.append({hit, f});
         }
         QCOMPARE(marked.size(), 3);
-        const QString refusedPath = QDir(destination.path()).filePath(marked.front().first->name);
+        const QString refusedPath = QDir(destination.path()).filePath(marked.front().first->name());
         {
             QFile existing(refusedPath);
             QVERIFY(existing.open(QIODevice::WriteOnly));
@@ -258,12 +258,12 @@ private slots:
 
         QCOMPARE(fixtureData(refusedPath), QByteArray("kept"));
         for (qsizetype i = 1; i < marked.size(); ++i)
-            QCOMPARE(md5Of(QDir(destination.path()).filePath(marked[i].first->name)), marked[i].second.md5);
+            QCOMPARE(md5Of(QDir(destination.path()).filePath(marked[i].first->name())), marked[i].second.md5);
         QCOMPARE(ui_->boxes.size(), 1);
         QCOMPARE(ui_->boxes[0].caption, QStringLiteral("Recover"));
         QCOMPARE(ui_->boxes[0].text, QStringLiteral("1 of 3 marked files could not be recovered.\n\n%1: already exists")
-                                         .arg(marked.front().first->name));
-        QCOMPARE(w.resultRoot()->markedCount, uint64_t(0));
+                                         .arg(marked.front().first->name()));
+        QCOMPARE(w.resultRoot()->markedCount(), uint64_t(0));
         QCOMPARE(ui_->openedUrls, QList<QUrl>{QUrl::fromLocalFile(destination.path())});
     }
 };

@@ -142,7 +142,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(dest_ + "/NTFS"));
         QCOMPARE(window_->lastRecovery.recovered, uint64_t(2));
         QVERIFY(!anyMarked(window_->resultRoot()));
-        QCOMPARE(window_->resultRoot()->markedCount, uint64_t(0));
+        QCOMPARE(window_->resultRoot()->markedCount(), uint64_t(0));
         QCOMPARE(ui_->openedUrls, QList<QUrl>{QUrl::fromLocalFile(dest_)});
         QCOMPARE(DestinationFolder, dest_);
         // "Save", stepped once at its start and once per copied file, hidden at the end.
@@ -333,7 +333,7 @@ private slots:
         window->copier = [&](const FileNode& file) {
             ++copies;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            return CopyOutResult::success(1, file.name);
+            return CopyOutResult::success(1, file.name());
         };
         showMarkedFiles(*window, kFiles, 1);
         window->OnRecover();

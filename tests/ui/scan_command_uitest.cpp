@@ -108,7 +108,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
         QCOMPARE(fileCount(w.resultRoot()), uint64_t(7));
-        QCOMPARE(w.resultRoot()->name, QStringLiteral("Deleted files"));
+        QCOMPARE(w.resultRoot()->name(), QStringLiteral("Deleted files"));
         QCOMPARE(w.statusPane(1)->text(), Translate("Deleted files") + QStringLiteral(": 7"));
         QVERIFY(w.statusPane(2)->text().startsWith(Translate("Total files") + QStringLiteral(": ")));
         QVERIFY(resultCommandsOn(w));
@@ -158,7 +158,7 @@ private slots:
             QTest::keyClick(focus, Qt::Key_Space);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
-        QCOMPARE(w.resultRoot()->markedCount, uint64_t(0));
+        QCOMPARE(w.resultRoot()->markedCount(), uint64_t(0));
         QVERIFY(!ScanRunning);
     }
 
@@ -179,7 +179,7 @@ private slots:
         ui_->boxes.clear();
         w.OnFindNext();
         w.OnFindPrevious();
-        QCOMPARE(previous->markedCount, uint64_t(0));
+        QCOMPARE(previous->markedCount(), uint64_t(0));
         QCOMPARE(ui_->boxes.size(), 2);
         for (const auto& box : ui_->boxes)
             QCOMPARE(box.text, QStringLiteral("No items found"));

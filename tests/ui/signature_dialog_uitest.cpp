@@ -172,7 +172,7 @@ private slots:
         QVERIFY(outcome.session != nullptr);
         QStringList types;
         for (const RawHit& hit : outcome.session->hits())
-            types.append(QString::fromLatin1(hit.typeName));
+            types.append(QString::fromLatin1(hit.typeName()));
         QCOMPARE(types, (QStringList{"png", "pdf"}));
     }
 

@@ -16,17 +16,17 @@ FileNode* sampleFolder()
     addNode(root, "B", true);
     auto* f10 = addNode(root, "file10", false, 1000);
     f10->id = 3;
-    f10->created = kNov2011;
-    f10->modified = kNov2011 + 20'000'000;
+    f10->setCreated(kNov2011);
+    f10->setModified(kNov2011 + 20'000'000);
     auto* f2 = addNode(root, "file2", false, 900);
     f2->id = 12;
-    f2->modified = kNov2011;
-    f2->created = 10'000'000; // one second after the FILETIME epoch
+    f2->setModified(kNov2011);
+    f2->setCreated(10'000'000); // one second after the FILETIME epoch
     auto* z = addNode(root, "Z", false, 5368709120ull);
     z->id = 4294967296ull;
-    z->created = kNov2011 - 10'000'000;
+    z->setCreated(kNov2011 - 10'000'000);
     auto* a = addNode(root, "a", false, 0);
-    a->modified = kNov2011 - 864'000'000'000; // a day earlier
+    a->setModified(kNov2011 - 864'000'000'000); // a day earlier
     return root;
 }
 
@@ -194,8 +194,8 @@ void ViewsListTest::listOrderIsTheCompareOrder()
     for (uint64_t i = 0; i < 120; ++i) {
         const uint64_t r = i * 2654435761u % 1000;
         auto* n = addNode(root, stems[r % 8] + QString::number(r % 13), r % 9 == 0, r % 7 * 1000);
-        n->created = (r % 5 == 0) ? 0x8000000000000000ull + r : kNov2011 + r % 4 * 5'000'000;
-        n->modified = r % 3 * 10'000'000;
+        n->setCreated((r % 5 == 0) ? 0x8000000000000000ull + r : kNov2011 + r % 4 * 5'000'000);
+        n->setModified(r % 3 * 10'000'000);
         n->id = r % 11;
     }
     ViewsFixture f;

@@ -52,7 +52,7 @@ void ViewsTreeTest::showsTheTreeExpandedWithTheRootSelected()
     QVERIFY(f.tree->isExpanded(f.tree->resultModel()->indexOf(s.one)));
     QVERIFY(f.tree->isExpanded(f.tree->resultModel()->indexOf(s.two)));
     QCOMPARE(f.listNames(), (QStringList{"one", "two"}));
-    QCOMPARE(s.one->descendantCount, 4);
+    QCOMPARE(s.one->descendantCount(), 4);
 }
 
 void ViewsTreeTest::checkingTheRootMarksEveryNode()
@@ -64,11 +64,11 @@ void ViewsTreeTest::checkingTheRootMarksEveryNode()
     f.clickCheckBox(f.tree, f.tree->resultModel()->indexOf(s.root));
     QCOMPARE(changed.count(), 1);
     for (FileNode* n : {s.a, s.b, s.c, s.d, s.one, s.deep, s.two, s.root})
-        QCOMPARE(n->marked, 1);
+        QCOMPARE(int(n->marked), 1);
     QCOMPARE(f.listCheck(0), Qt::Checked);
     QCOMPARE(f.listCheck(1), Qt::Checked);
     f.clickCheckBox(f.tree, f.tree->resultModel()->indexOf(s.root));
-    QCOMPARE(s.root->markedCount, 0u);
+    QCOMPARE(s.root->markedCount(), 0u);
     QCOMPARE(f.treeCheck(s.deep), Qt::Unchecked);
 }
 
@@ -84,7 +84,7 @@ void ViewsTreeTest::uncheckingOneFileShowsItsFoldersPartlyChecked()
     f.clickCheckBox(f.list, f.list->model()->index(1, 0));
     QCOMPARE(clicked.count(), 1);
     QCOMPARE(clicked.at(0).at(0).toInt(), 1);
-    QCOMPARE(s.a->marked, 0);
+    QCOMPARE(int(s.a->marked), 0);
     QCOMPARE(f.treeCheck(s.one), Qt::PartiallyChecked);
     QCOMPARE(f.treeCheck(s.root), Qt::PartiallyChecked);
     QCOMPARE(f.treeCheck(s.deep), Qt::Checked);
@@ -97,10 +97,10 @@ void ViewsTreeTest::uncheckingOneFileShowsItsFoldersPartlyChecked()
     // A click beside the check box reports nothing.
     QTest::mouseClick(f.list->viewport(), Qt::LeftButton, {}, f.list->visualRect(f.list->model()->index(1, 2)).center());
     QCOMPARE(clicked.count(), 2);
-    QCOMPARE(s.a->marked, 1);
+    QCOMPARE(int(s.a->marked), 1);
     // A folder row's box marks or unmarks everything below the folder.
     f.clickCheckBox(f.list, f.list->model()->index(0, 0));
-    QCOMPARE(s.c->marked, 0);
+    QCOMPARE(int(s.c->marked), 0);
     QCOMPARE(f.treeCheck(s.deep), Qt::Unchecked);
     QCOMPARE(f.treeCheck(s.one), Qt::PartiallyChecked);
 }
@@ -113,7 +113,7 @@ void ViewsTreeTest::checkBoxClickDoesNotMoveTheSelection()
     f.clickCheckBox(f.tree, f.tree->resultModel()->indexOf(s.two));
     QCOMPARE(f.tree->SelectedNode(), s.root);
     QCOMPARE(f.listNames(), (QStringList{"one", "two"}));
-    QCOMPARE(s.d->marked, 1);
+    QCOMPARE(int(s.d->marked), 1);
     QCOMPARE(f.listCheck(1), Qt::Checked); // the list's folder row follows
     QCOMPARE(f.listCheck(0), Qt::Unchecked);
 }
@@ -129,9 +129,9 @@ void ViewsTreeTest::selectingAPartlyCheckedFolderKeepsItsFilesMarks()
     QTest::mouseClick(f.tree->viewport(), Qt::LeftButton, {},
                       f.tree->visualRect(f.tree->resultModel()->indexOf(s.one)).center());
     QCOMPARE(f.tree->SelectedNode(), s.one);
-    QCOMPARE(s.one->marked, 0);
-    QCOMPARE(s.a->marked, 1);
-    QCOMPARE(s.b->marked, 0);
+    QCOMPARE(int(s.one->marked), 0);
+    QCOMPARE(int(s.a->marked), 1);
+    QCOMPARE(int(s.b->marked), 0);
     QCOMPARE(f.listCheck(1), Qt::Checked);
     QCOMPARE(f.listCheck(2), Qt::Unchecked);
 }
@@ -154,7 +154,7 @@ void ViewsTreeTest::markSetTwiceIsCountedOnce()
     // A folder's mark covers its subtree.
     s.one->marked = 1;
     f.views.ApplyNodeCheck(s.one);
-    QCOMPARE(s.c->marked, 1);
+    QCOMPARE(int(s.c->marked), 1);
     QCOMPARE(f.treeCheck(s.root), Qt::PartiallyChecked);
 }
 
@@ -180,7 +180,7 @@ void ViewsTreeTest::clearAllMarksUnmarksTheWholeTree()
     f.views.ShowResultTree(s.root);
     SetSubtreeMarked(s.root, true);
     f.views.ClearAllMarks();
-    QCOMPARE(s.root->markedCount, 0u);
+    QCOMPARE(s.root->markedCount(), 0u);
     QCOMPARE(f.treeCheck(s.root), Qt::Unchecked);
     QCOMPARE(f.listCheck(0), Qt::Unchecked);
 }
@@ -209,7 +209,7 @@ void ViewsTreeTest::aNewTreeReplacesTheOldOne()
     f.views.ClearViews();
     QCOMPARE(f.tree->model()->rowCount(), 0);
     QCOMPARE(f.list->model()->rowCount(), 0);
-    QCOMPARE(second.one->treeItem, 0);
+    QCOMPARE(second.one->treeItem(), 0);
 }
 
 QTEST_MAIN(ViewsTreeTest)

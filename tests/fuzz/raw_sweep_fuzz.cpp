@@ -1,0 +1,53 @@
+// Fuzz target for the RAW scan: the input is the scanned area, swept with every file type enabled
+// over the free-space map the drive tree would pick for it as a whole-disk volume (NTFS, FAT or
+// none). Hits must come in ascending order, lie inside the area (whole units), and read back
+// through the session as far as the area holds them.
+#include "FuzzImage.h"
+#include "disk/FatBootSector.h"
+#include "signature/RawScanJob.h"
+
+#include <cstring>
+
+namespace {
+
+int32_t fsCodeOf(const uint8_t* data, size_t size)
+{
+    if (size >= 11 && std::memcmp(data + 3, "NTFS", 4) == 0)
+        return fs_code::Ntfs;
+    auto bpb = parseFatBootSector(platform::ByteReader(data, std::min<size_t>(size, 512)));
+    return bpb ? bpb->fatBits : fs_code::Unknown;
+}
+
+void checkHits(const RawScanSession& session, uint64_t areaBytes)
+{
+    const auto& hits = session.hits();
+    for (size_t i = 0; i < hits.size(); ++i) {
+        const RawHit& hit = hits[i];
+        if (i > 0 && hits[i - 1].startUnit >= hit.startUnit)
+            __builtin_trap();
+        if (hit.startUnit * 512 >= areaBytes || hit.size > areaBytes - hit.startUnit * 512)
+            __builtin_trap();
+        auto bytes = session.ReadHit(i, 4096);
+        if (bytes && uint64_t(bytes->size()) != std::min<uint64_t>(hit.size, 4096))
+            __builtin_trap();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const fuzz::FuzzImage image("raw_sweep_fuzz");
+    static const SignatureTable table; // every type enabled
+    if (size == 0 || !image.store(data, size))
+        return 0;
+    RawScanRequest request;
+    request.entryText = QStringLiteral("RAW");
+    request.record = fuzz::wholeVolume(image, size, fsCodeOf(data, size));
+    request.record.sectorCount = (size + 511) / 512;
+    ScanControl control;
+    RawScanOutcome outcome = RunRawScan(request, table, control);
+    if (outcome.session)
+        checkHits(*outcome.session, request.record.sectorCount * 512);
+    return 0;
+}
