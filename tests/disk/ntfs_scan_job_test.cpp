@@ -178,18 +178,27 @@ TEST(NtfsScanJob, CancelDuringTheSweepKeepsWhatWasFound)
     EXPECT_LT(outcome.recordsSeen, 100u);
 }
 
+// The bar steps when records seen / (records to examine / 50) changes, tested once per chunk of
+// 100 clusters (50 records at 512-byte clusters). Fast: the table's 77 records give a step of 1
+// record and chunks at 0 and 50, so one step. Full: 5104 records to the partition's end give a
+// step of 102 records; chunks at 0, 50, ..., 5100 reach the numbers 1 to 50, one step each.
 TEST(NtfsScanJob, ProgressStepsAboutFiftyTimes)
 {
     const std::string image = test_images::fixture("ntfs-512.img");
     QORVANE_REQUIRE_IMAGE(image, "ntfs-512.img");
-    for (int mode : {scan_mode::Fast, scan_mode::Full}) {
-        SCOPED_TRACE(mode);
+    struct Case {
+        int mode;
+        uint64_t records;
+        int steps;
+    };
+    for (const Case c : {Case{scan_mode::Fast, 77, 1}, Case{scan_mode::Full, 5104, 50}}) {
+        SCOPED_TRACE(c.mode);
         ScanControl control;
         int steps = 0;
         control.onStep = [&] { ++steps; };
-        ScanOutcome outcome = RunFileScan(requestFor(image, fs_code::Ntfs, 2048, mode), control);
-        EXPECT_GT(steps, 0);
-        EXPECT_LE(steps, 50);
+        ScanOutcome outcome = RunFileScan(requestFor(image, fs_code::Ntfs, 2048, c.mode), control);
+        EXPECT_EQ(outcome.recordsSeen, c.records);
+        EXPECT_EQ(steps, c.steps);
     }
 }
 

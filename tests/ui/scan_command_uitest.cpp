@@ -19,6 +19,12 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
 namespace {
 
 QTreeWidgetItem* entryNamed(CUndeleteDlg& w, const QString& text)
@@ -242,16 +248,41 @@ private slots:
         QVERIFY(resultCommandsOn(w));
     }
 
+    // The worker is held at its first progress step until the user's stop, so the scan cannot
+    // end by itself before Cancel: it ends early, with fewer records seen than a whole sweep.
     void cancelInTheProgressDialogEndsTheScan()
     {
         CUndeleteDlg& w = *window_;
         chooseScanDisk(*window_, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        const QString wholeSweep = w.statusPane(2)->text();
+        w.OnSwitchPage(w.disksTab);
+        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("NTFS")));
+
+        // Shared, not on this stack: a failed check returns while the worker may still be held.
+        const auto held = std::make_shared<std::atomic<bool>>(false);
+        const std::function<void()> step = w.scanControl.onStep;
+        ScanControl* control = &w.scanControl;
+        w.scanControl.onStep = [step, held, control] {
+            step();
+            *held = true;
+            while (!control->stopRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        chooseScanDisk(*window_, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(held->load(), 20000);
+        QVERIFY(ScanRunning);
         QVERIFY(w.scanProgress->IsRunning());
         w.scanProgress->cancelButton()->click();
         QVERIFY(!w.scanControl.running.load());
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        w.scanControl.onStep = step;
+
         QVERIFY(resultCommandsOn(w));
         QVERIFY(w.resultRoot() != nullptr);
+        const auto recordsSeen = [](const QString& pane) { return pane.section(QLatin1Char(' '), -1).toULongLong(); };
+        QVERIFY2(recordsSeen(w.statusPane(2)->text()) < recordsSeen(wholeSweep),
+                 qPrintable(w.statusPane(2)->text() + QStringLiteral(" / ") + wholeSweep));
     }
 
     void closingTheWindowDuringAScanJoinsTheWorker()
