@@ -257,7 +257,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
         const QString wholeSweep = w.statusPane(2)->text();
         w.OnSwitchPage(w.disksTab);
-        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("NTFS")));
+        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("ntfs-4k.img #1 (NTFS)")));
 
         // Shared, not on this stack: a failed check returns while the worker may still be held.
         const auto held = std::make_shared<std::atomic<bool>>(false);
