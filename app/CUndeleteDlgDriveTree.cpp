@@ -4,6 +4,7 @@
 
 #include "app/Translate.h"
 #include "app/UiServices.h"
+#include "disk/FileScanJob.h"
 
 #include <QMenu>
 #include <QTreeWidget>
@@ -20,11 +21,6 @@ public:
     PartitionRecord record;
 };
 
-const QString kAdministratorMessage = QStringLiteral(
-    "You do not have Administration privileges on this computer to start this program.\n"
-    "\t\t\t\t\t\t\t\t\t  After start Windows enter a user name and password of any user with Administrator "
-    "privileges.");
-
 } // namespace
 
 void CUndeleteDlg::FillDriveTree()
@@ -35,7 +31,7 @@ void CUndeleteDlg::FillDriveTree()
         return;
     const platform::Error& error = result.error();
     if (error.code == platform::win::AccessDenied) {
-        uiServices().messageBox(this, kAdministratorMessage, QString(), UiServices::Ok, UiServices::Warning);
+        uiServices().messageBox(this, AdministratorRightsText(), QString(), UiServices::Ok, UiServices::Warning);
         return;
     }
     uiServices().messageBox(this, QString::fromStdString(error.message()), QStringLiteral("Error in ScanLogicalDrives"),

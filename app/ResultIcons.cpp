@@ -1,4 +1,5 @@
-// Icons of the result views, cached per extension: a list repaint asks for every visible row.
+// Icons of the result views, cached per file type: a list repaint asks for every visible row, and
+// the icon theme is what costs there; finding the type from the name is a glob lookup.
 #include "app/ResultIcons.h"
 
 #include <QHash>
@@ -17,11 +18,15 @@ const QIcon& plainFile()
     return icon;
 }
 
-QIcon lookUp(const QString& name)
+QMimeType typeOf(const QString& name)
 {
     static const QMimeDatabase mimeDb;
     // Matching by extension only: the name is of a found file, not of one on this machine.
-    const QMimeType mime = mimeDb.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+    return mimeDb.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+}
+
+QIcon lookUp(const QMimeType& mime)
+{
     QIcon icon = QIcon::fromTheme(mime.iconName());
     if (icon.isNull())
         icon = QIcon::fromTheme(mime.genericIconName());
@@ -46,12 +51,13 @@ QIcon folder()
 
 QIcon forFileName(const QString& name)
 {
-    static QHash<QString, QIcon> bySuffix;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString suffix = dot < 0 ? QString() : name.mid(dot + 1).toLower();
-    auto it = bySuffix.constFind(suffix);
-    if (it == bySuffix.constEnd())
-        it = bySuffix.insert(suffix, lookUp(name));
+    // Keyed by the type, not by the last suffix: "x.tar.gz" is a compressed tar and "y.gz" is
+    // gzip, and the first one asked for must not give its icon to the other.
+    static QHash<QString, QIcon> byType;
+    const QMimeType mime = typeOf(name);
+    auto it = byType.constFind(mime.name());
+    if (it == byType.constEnd())
+        it = byType.insert(mime.name(), lookUp(mime));
     return *it;
 }
 

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", r.error().describe().c_str());
         return 1;
     }
-    const uint64_t records = drive.mftDataSize() / 1024;
+    const uint64_t records = drive.mftDataSize() / drive.recordSize();
     std::vector<MftRecordBytes> mft;
     auto start = std::chrono::steady_clock::now();
     for (uint64_t n = 0; n < records; ++n)

@@ -1,4 +1,5 @@
-// scan_bench entries: one line per drive entry, tab-separated: text, fsCode, diskNumber,
+// scan_bench entries: one line per drive entry, tab-separated: its name as the drive tree shows it,
+// fsCode, diskNumber,
 // startSector, sectorCount.
 #include "bench/ScanBenchVerbs.h"
 #include "disk/DriveEnumerator.h"

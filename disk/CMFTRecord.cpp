@@ -113,7 +113,7 @@ Result<void> CMFTRecord::WalkAttributes(const ByteReader& record, const Action& 
         auto length = record.u32le(offset + L::attr::kLength);
         if (!length)
             return Reject("attribute header past the record");
-        if (*length > L::kRecordBytes || *type == L::attr::kIndexRoot || *type == L::attr::kIndexAllocation)
+        if (*length > record.size() || *type == L::attr::kIndexRoot || *type == L::attr::kIndexAllocation)
             return {};
         if (*type > L::attr::kLastKnownType)
             return {};

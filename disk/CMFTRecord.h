@@ -1,4 +1,4 @@
-// Parser of one 1024-byte NTFS FILE record held in memory: fix-up, attribute walk, the kept
+// Parser of one NTFS FILE record (1024 or 4096 bytes) held in memory: fix-up, attribute walk, the kept
 // standard information and file name, and the record's file data (its unnamed $DATA stream) as
 // runs, in memory or streamed to a sink. A CMFTRecord parses one record in its life.
 #pragma once

@@ -23,8 +23,8 @@ FileTime fileTimeAt(const std::array<std::byte, L::stdinfo::kKeptBytes>& info, s
 
 void fixUpIfRecord(MftRecordBytes& bytes)
 {
-    if (std::memcmp(bytes.data(), "FILE", 4) == 0)
-        applyNtfsFixup(bytes, L::kRecordBytes);
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "FILE", 4) == 0)
+        applyNtfsFixup(bytes, static_cast<uint32_t>(bytes.size()));
 }
 
 } // namespace
@@ -62,12 +62,16 @@ Result<void> CNTFSDrive::Open()
         messages_.emplace_back("ERROR_INVALID_PARAMETER4");
         return platform::fail(invalid("ERROR_INVALID_PARAMETER4"));
     }
-    // Volumes with 4096-byte records (4K-native disks) would be misread as 1024-byte records.
-    if (boot->recordBytes != L::kRecordBytes)
-        return platform::fail(invalid("FILE records of " + std::to_string(boot->recordBytes) +
-                                      " bytes are not supported"));
+    if (!L::isReadableRecordSize(boot->recordBytes)) {
+        // Said in a message: otherwise the scan would end with nothing found and no word why.
+        const std::string text = "This NTFS volume has file records of " + std::to_string(boot->recordBytes) +
+                                 " bytes; only records of 1024 or 4096 bytes can be read.";
+        messages_.push_back(text);
+        return platform::fail(invalid(text));
+    }
     boot_ = *boot;
     clusterSize_ = static_cast<uint32_t>(boot->clusterBytes);
+    recordSize_ = static_cast<uint32_t>(boot->recordBytes);
     isOpen_ = true;
     auto loaded = LoadMFT(boot->mftCluster);
     if (!loaded)
@@ -82,7 +86,7 @@ Result<void> CNTFSDrive::LoadMFT(uint64_t mftFirstCluster)
     const auto position = ClusterOnDevice(mftFirstCluster);
     if (!position)
         return platform::fail(invalid("the MFT lies beyond any device"));
-    MftRecordBytes record{};
+    MftRecordBytes record(recordSize_);
     auto got = device_->readAt(*position, record);
     if (!got)
         return platform::fail(std::move(Error(got.error()).within("MFT record 0")));
@@ -105,7 +109,7 @@ Result<void> CNTFSDrive::PrepareRecord(CMFTRecord& parser) const
         return platform::fail(NotOpen());
     parser.SetDriveHandle(device_);
     parser.SetClusterCount(clusterCount());
-    return parser.SetRecordInfo(volumeOffset(), L::kRecordBytes, clusterSize_);
+    return parser.SetRecordInfo(volumeOffset(), recordSize_, clusterSize_);
 }
 
 Result<void> CNTFSDrive::Finish(CMFTRecord& parser, Result<void> result)
@@ -178,7 +182,7 @@ Result<void> CNTFSDrive::CopyFileData(std::span<std::byte> record, const NtfsDat
 Result<MftRecordPosition> CNTFSDrive::MapMftRecord(uint64_t recordNumber) const
 {
     uint64_t position = 0;
-    if (__builtin_mul_overflow(recordNumber, uint64_t(L::kRecordBytes), &position))
+    if (__builtin_mul_overflow(recordNumber, uint64_t(recordSize_), &position))
         return platform::fail(invalid("record number out of range"));
     for (const DataRun& run : mftRuns) {
         if (position < run.length)
@@ -222,9 +226,9 @@ Result<MftRecordBytes> CNTFSDrive::ReadMftRecord(uint64_t recordNumber) const
     if (!isOpen_)
         return platform::fail(NotOpen());
     uint64_t position = 0;
-    if (__builtin_mul_overflow(recordNumber, uint64_t(L::kRecordBytes), &position))
+    if (__builtin_mul_overflow(recordNumber, uint64_t(recordSize_), &position))
         return platform::fail(invalid("record number out of range"));
-    MftRecordBytes bytes{};
+    MftRecordBytes bytes(recordSize_);
     size_t filled = 0;
     // One walk over the runs finds the record's first byte and reads it piece by piece, in run
     // order: a record spans at most as many runs as it has bytes.
@@ -260,7 +264,7 @@ Result<MftRecordBytes> CNTFSDrive::ReadRecordAt(uint64_t volumeByteOffset) const
 {
     if (!isOpen_)
         return platform::fail(NotOpen());
-    MftRecordBytes bytes{};
+    MftRecordBytes bytes(recordSize_);
     if (auto r = ReadVolumeBytes(volumeByteOffset, bytes); !r)
         return platform::fail(r.error());
     fixUpIfRecord(bytes);

@@ -5,7 +5,7 @@
 // Results are platform::Result; the Error's `code` is the Windows number callers compare:
 //   12  the drive is not open (Open has not succeeded since SetDriveHandle)
 //   15  the boot sector does not carry "NTFS"
-//   87  the geometry or a record was rejected (also record sizes other than 1024 bytes)
+//   87  the geometry or a record was rejected (also record sizes other than 1024 and 4096 bytes)
 //    8  data larger than the caller's limit
 //   else the device's error (hostErrno and hostText kept for the message).
 // Calling order: SetDriveHandle, SetStartSector, Open, then any of the rest, one at a time.
@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-// One FILE record as read from the volume.
-using MftRecordBytes = std::array<std::byte, ntfs_layout::kRecordBytes>;
+// One FILE record as read from the volume: recordSize() bytes.
+using MftRecordBytes = std::vector<std::byte>;
 
 // Where record N of the master file table lies: the run holding its first byte.
 struct MftRecordPosition {
@@ -46,7 +46,8 @@ public:
     void SetDriveHandle(platform::DevicePtr device);
     // First sector of the partition on the device, in sectors of sectorSize bytes.
     void SetStartSector(uint64_t startSector, uint32_t sectorSize = 512);
-    // Reads the boot sector (15 when not NTFS), takes the cluster size and loads the MFT's runs.
+    // Reads the boot sector (15 when not NTFS), takes the cluster and record sizes and loads the
+    // MFT's runs. A record size other than 1024 or 4096 bytes fails with 87 and a message.
     platform::Result<void> Open();
     // Loads the MFT's runs from its own record 0 at the given cluster (12 when not open).
     platform::Result<void> LoadMFT(uint64_t mftFirstCluster);
@@ -75,14 +76,14 @@ public:
     // a FILE record with a sane update-sequence array (else returned as read, for the parser to
     // reject). A short read fails.
     platform::Result<MftRecordBytes> ReadMftRecord(uint64_t recordNumber) const;
-    // The 1024 bytes at a byte offset of the volume (the full scan's blocks), fixed up likewise.
+    // The record-sized block at a byte offset of the volume (the full scan's blocks), fixed up likewise.
     platform::Result<MftRecordBytes> ReadRecordAt(uint64_t volumeByteOffset) const;
     // Record N's file data by number: in memory (capped) or streamed.
     platform::Result<std::vector<std::byte>> ReadRecordData(uint64_t recordNumber, uint64_t maxBytes);
     platform::Result<void> StreamRecordData(uint64_t recordNumber, const NtfsDataSink& sink);
 
-    // The full scan counts records as 1024-byte blocks from the MFT's first cluster: it puts one
-    // run in place of the loaded ones, and later lookups go through it.
+    // The full scan counts records as record-sized blocks from the MFT's first cluster: it puts
+    // one run in place of the loaded ones, and later lookups go through it.
     void SetMftRuns(DataRunList runs) { mftRuns = std::move(runs); }
 
     // The message boxes the parser asked for since the last call (text and caption alike).
@@ -92,6 +93,8 @@ public:
     uint64_t partitionStart() const { return partitionStart_; }
     uint32_t sectorSize() const { return sectorSize_; }
     uint32_t clusterSize() const { return clusterSize_; }
+    // Bytes of one FILE record, from the boot sector; meaningful once Open has succeeded.
+    uint32_t recordSize() const { return recordSize_; }
     uint64_t volumeOffset() const { return partitionStart_ * sectorSize_; }
     uint64_t mftDataSize() const { return mftDataSize_; }
     // Clusters of the volume, from the boot sector's sector count.
@@ -114,6 +117,7 @@ private:
     uint64_t partitionStart_ = 0;
     uint32_t sectorSize_ = 512;
     uint32_t clusterSize_ = 0;
+    uint32_t recordSize_ = ntfs_layout::kSmallRecordBytes;
     bool isOpen_ = false;
     uint64_t mftDataSize_ = 0;
     NtfsBootSector boot_;

@@ -1,8 +1,10 @@
 // Drive enumeration: master boot record, extended chain, whole-disk volumes, optical drives.
 #include "disk/DriveEnumerator.h"
 
+#include "disk/DriveEntryName.h"
 #include "disk/FatBootSector.h"
 #include "disk/PartitionTableLayout.h"
+#include "platform/BlockDeviceName.h"
 #include "platform/ByteReader.h"
 #include "platform/DiskCatalogue.h"
 #include "platform/MountTable.h"
@@ -43,6 +45,15 @@ bool oemNameStarts(const Sector& sector, const char* prefix)
     return std::memcmp(sector.data() + mbr::kOemNameOffset, prefix, std::strlen(prefix)) == 0;
 }
 
+// A volume without a partition table: NTFS by its OEM name, FAT by a valid boot sector whatever
+// its OEM name (Linux's mkfs.fat writes "mkfs.fat"); "MSDOS" is still taken as FAT, as Windows
+// formats a stick.
+bool isWholeDiskVolume(const Sector& sector)
+{
+    return oemNameStarts(sector, "NTFS") || oemNameStarts(sector, "MSDOS")
+           || isFatBootSector(ByteReader(sector.data(), sector.size()));
+}
+
 // Enumerates one disk's entries, passing each to the sink.
 class DiskWalker {
 public:
@@ -56,7 +67,7 @@ public:
         Sector mbrSector{};
         if (auto r = disk_->readExact(0, mbrSector); !r)
             return platform::fail(r.error());
-        if (oemNameStarts(mbrSector, "MSDOS") || oemNameStarts(mbrSector, "NTFS")) {
+        if (isWholeDiskVolume(mbrSector)) {
             insertWholeDisk(mbrSector);
             return {};
         }
@@ -72,8 +83,7 @@ public:
                     extendedBase = e.firstSector;
                 continue;
             }
-            if (auto r = addPartition(e, e.firstSector, static_cast<int32_t>(i + 1)); !r)
-                return r;
+            addPartition(e, e.firstSector, static_cast<int32_t>(i + 1));
         }
         if (extendedBase)
             return walkExtendedChain(*extendedBase);
@@ -104,8 +114,7 @@ private:
                     linked = true;
                     continue;
                 }
-                if (auto r = addPartition(e, base + link + e.firstSector, nextLogicalNumber_++); !r)
-                    return r;
+                addPartition(e, base + link + e.firstSector, nextLogicalNumber_++);
             }
             if (!linked)
                 return {};
@@ -126,7 +135,7 @@ private:
         return {};
     }
 
-    Result<void> addPartition(const TableEntry& e, uint64_t startSector, int32_t partitionNumber)
+    void addPartition(const TableEntry& e, uint64_t startSector, int32_t partitionNumber)
     {
         PartitionRecord record;
         record.chsCylinder = e.cylinder;
@@ -141,17 +150,28 @@ private:
         record.fsCode = type.fsCode;
         record.partitionNumber = partitionNumber; // reservedField stays 0, as logical entries need
 
-        // The partition's first sector must be readable, as a damaged table would otherwise list
-        // entries that no scan can open.
+        // An entry whose first sector cannot be read (a table copied from a bigger disk) is left
+        // out, as no scan could open it; the entries after it and the later disks are still listed.
         Sector first{};
-        if (auto r = disk_->readExact(platform::sectorsToBytes(startSector), first); !r)
-            return platform::fail(r.error());
+        if (!disk_->readExact(platform::sectorsToBytes(startSector), first))
+            return;
 
         auto mountPoint = platform::mountPointOfPartition(record.devicePath, startSector);
         if (record.fsCode == fs_code::Unknown && !mountPoint)
-            return {}; // "System Reserved": not listed
-        insert(mountPoint ? QString::fromStdString(*mountPoint) : QString::fromLatin1(type.text), record);
-        return {};
+            return; // "System Reserved": not listed
+        insert(entryName(record, type.text, mountPoint), record);
+    }
+
+    QString entryName(const PartitionRecord& record, const char* typeName,
+                      const std::optional<std::string>& mountPoint) const
+    {
+        const bool blockDevice = disk_->blockDeviceNumber() != 0;
+        std::optional<std::string> partitionDevice;
+        if (blockDevice && !mountPoint && !record.wholeDisk) {
+            if (auto dev = platform::partitionDeviceNumber(record.devicePath, record.startSector))
+                partitionDevice = platform::blockDeviceName(*dev);
+        }
+        return DriveEntryName(record, typeName, blockDevice, mountPoint, partitionDevice);
     }
 
     void insertWholeDisk(const Sector& bootSector)
@@ -169,8 +189,7 @@ private:
             record.fsCode = bpb ? bpb->fatBits : fs_code::Fat16;
         }
         auto mountPoint = platform::mountPointOfPartition(record.devicePath, 0);
-        insert(mountPoint ? QString::fromStdString(*mountPoint) : QString::fromLatin1(fileSystemName(record.fsCode)),
-               record);
+        insert(entryName(record, fileSystemName(record.fsCode), mountPoint), record);
     }
 
     void insert(const QString& text, const PartitionRecord& record)

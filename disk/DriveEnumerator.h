@@ -22,8 +22,9 @@ inline constexpr int kMaxPhysicalDisks = 32;
 inline constexpr int kMaxExtendedRecords = 50;
 
 // Enumerates physical disks 0..31, then the optical drives. Fails with the host's error when
-// disk 0 cannot be opened or a read fails, and with ReadFault (30) when an extended boot record
-// is read short; entries inserted before a failure stay inserted.
+// disk 0 cannot be opened or a partition table cannot be read, and with ReadFault (30) when an
+// extended boot record is read short; entries inserted before a failure stay inserted. An entry
+// whose first sector cannot be read is left out and the enumeration goes on.
 platform::Result<void> ScanLogicalDrives(DriveSink& sink);
 void AddCdromDrives(DriveSink& sink);
 

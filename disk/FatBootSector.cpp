@@ -1,6 +1,8 @@
 // FAT type determination by cluster count (below 4085 FAT12, below 65525 FAT16, else FAT32).
 #include "disk/FatBootSector.h"
 
+#include <bit>
+
 std::optional<FatBootSector> parseFatBootSector(const platform::ByteReader& sector)
 {
     using namespace fat_bpb;
@@ -37,4 +39,23 @@ std::optional<FatBootSector> parseFatBootSector(const platform::ByteReader& sect
     b.clusterCount = (b.totalSectors - b.firstDataSector) / b.sectorsPerCluster;
     b.fatBits = b.clusterCount < 4085 ? 12 : (b.clusterCount < 65525 ? 16 : 32);
     return b;
+}
+
+bool isFatBootSector(const platform::ByteReader& sector)
+{
+    using namespace fat_bpb;
+    const auto jump = sector.u8(0);
+    const auto nop = sector.u8(2);
+    const bool jumps = jump && ((*jump == 0xEB && nop && *nop == 0x90) || *jump == 0xE9);
+    const auto signature = sector.u16le(510);
+    if (!jumps || !signature || *signature != 0xAA55)
+        return false;
+    const auto bps = sector.u16le(kBytesPerSector);
+    const auto spc = sector.u8(kSectorsPerCluster);
+    const auto reserved = sector.u16le(kReservedSectors);
+    const auto fats = sector.u8(kFatCount);
+    if (!bps || *bps < 512 || *bps > 4096 || !std::has_single_bit(*bps) || !spc || !std::has_single_bit(*spc)
+        || !reserved || *reserved == 0 || !fats || (*fats != 1 && *fats != 2))
+        return false;
+    return parseFatBootSector(sector).has_value();
 }

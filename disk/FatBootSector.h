@@ -44,3 +44,9 @@ struct FatBootSector {
 // or inconsistent (zero bytes per sector, sectors per cluster, FAT count or size; data area
 // beyond the volume).
 std::optional<FatBootSector> parseFatBootSector(const platform::ByteReader& sector);
+
+// A valid FAT boot sector, whatever its OEM name (mkfs.fat writes "mkfs.fat", Windows "MSDOS5.0"):
+// a jump instruction, 0x55AA, bytes per sector a power of two from 512 to 4096, sectors per
+// cluster a power of two, at least one reserved sector, one or two FATs, and a layout from which
+// the cluster count gives a FAT type. Tells a volume without a partition table from an MBR.
+bool isFatBootSector(const platform::ByteReader& sector);

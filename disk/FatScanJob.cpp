@@ -8,8 +8,12 @@ void ScanFatVolume(const PartitionRecord& record, platform::DevicePtr device, Sc
                    const ScanControl& control, ScanOutcome& outcome)
 {
     auto opened = FatOpenVolume(std::move(device), platform::sectorsToBytes(record.startSector));
-    if (!opened)
-        return; // a boot sector the reader cannot use: an empty result, as the walk would give
+    if (!opened) {
+        // A boot sector the reader cannot use: an empty result, as the walk would give, and why.
+        if (opened.error().code == platform::win::InvalidDrive)
+            outcome.messages.push_back(NotFatOrNtfsMessage());
+        return;
+    }
     auto volume = std::make_shared<FatVolume>(std::move(*opened));
     if (FatScanVolume(*volume, tree.root(), &control)) {
         outcome.recordsSeen = volume->entryCount;

@@ -22,9 +22,10 @@ platform::Result<platform::DevicePtr> openScanDevice(const PartitionRecord& reco
 
 QString AdministratorRightsText()
 {
-    return QStringLiteral("You do not have Administration privileges on this computer to start this program.\n")
-        + QString(11, QLatin1Char('\t'))
-        + QStringLiteral("After start Windows enter a user name and password of any user with Administrator privileges.");
+    return QStringLiteral("Reading disks needs root rights, and this program was started without them.\n"
+                          "Start it as root: sudo qorvane-recovery, or pkexec qorvane-recovery.\n"
+                          "To read disk image files instead, list them in QORVANE_DISK_IMAGES (paths separated "
+                          "by ':').");
 }
 
 ScanMessageBox OpenFailureMessage(const platform::Error& error)

@@ -9,7 +9,7 @@
 
 #include <QString>
 
-// Shown when the disk cannot be opened because access is denied.
+// Shown when a disk cannot be opened because access is denied: at start-up and by a scan.
 QString AdministratorRightsText();
 
 // The message a scan shows when its disk cannot be opened.

@@ -77,7 +77,7 @@ NtfsFolderPath NtfsPathBuilder::compose(const QStringList& namesBottomUp, bool r
 {
     NtfsFolderPath path;
     path.skip = skip;
-    // The entry's text is a mount point or a type name rather than a drive letter such as "C:\",
+    // The entry's text is a mount point or a device name rather than a drive letter such as "C:\",
     // so a separator is put after it unless it already ends in one.
     const QString& top = reachedRoot ? entryText_ : kUnknownTop;
     path.components.append(top);

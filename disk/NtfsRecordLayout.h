@@ -7,10 +7,12 @@
 
 namespace ntfs_layout {
 
-// Every FILE record this program reads is 1024 bytes; the update sequence protects each
-// 512-byte stride of it, whatever the volume's sector size.
-inline constexpr uint32_t kRecordBytes = 1024;
+// FILE records are 1024 bytes, or 4096 bytes on volumes made for 4 KiB sectors; the boot sector
+// says which. The update sequence protects each 512-byte stride, whatever the sector size.
+inline constexpr uint32_t kSmallRecordBytes = 1024;
+inline constexpr uint32_t kLargeRecordBytes = 4096;
 inline constexpr uint32_t kFixupStride = 512;
+inline constexpr bool isReadableRecordSize(uint64_t bytes) { return bytes == kSmallRecordBytes || bytes == kLargeRecordBytes; }
 
 namespace boot {
 inline constexpr size_t kOemId = 0x03;              // 8 bytes, "NTFS    "

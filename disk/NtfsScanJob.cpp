@@ -7,11 +7,10 @@
 #include "disk/SweepProgress.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
-
-constexpr uint64_t kRecordBytes = 1024;
 
 bool isRejected(const platform::Error& error)
 {
@@ -19,14 +18,19 @@ bool isRejected(const platform::Error& error)
 }
 
 // Parent folders are read by record number through the table's own runs, also in a full scan
-// (whose sweep counts blocks instead): on a fragmented table only the real runs find them.
+// (whose sweep counts blocks instead): on a fragmented table only the real runs find them. In a
+// full scan, a parent beyond those runs (a folder of the table a quick re-format replaced) is
+// read by its block index, as the sweep read the file itself.
 class DriveParentLookup : public NtfsParentLookup {
 public:
-    explicit DriveParentLookup(CNTFSDrive& drive) : drive_(drive) {}
+    DriveParentLookup(CNTFSDrive& drive, std::optional<DataRun> fullScanRun)
+        : drive_(drive), fullScanRun_(fullScanRun)
+    {
+    }
 
     platform::Result<NtfsParentFolder> describeFolder(uint64_t recordNumber) override
     {
-        auto bytes = drive_.ReadMftRecord(recordNumber);
+        auto bytes = readRecord(recordNumber);
         if (!bytes)
             return isRejected(bytes.error()) ? platform::Result<NtfsParentFolder>{} : platform::fail(bytes.error());
         NTFSFileInfo info;
@@ -36,14 +40,34 @@ public:
     }
 
 private:
+    platform::Result<MftRecordBytes> readRecord(uint64_t recordNumber) const
+    {
+        if (!fullScanRun_ || drive_.MapMftRecord(recordNumber))
+            return drive_.ReadMftRecord(recordNumber);
+        // A parent number from a deleted record may be anything: one that leads past the
+        // partition or the device's end is no folder (the file goes under "?"), not a failed scan.
+        const auto noFolder = platform::fail(platform::Error::fromCode(
+            platform::win::InvalidParameter, "MFT record " + std::to_string(recordNumber) + " lies beyond the partition"));
+        uint64_t offset = 0, volumeByte = 0;
+        if (__builtin_mul_overflow(recordNumber, uint64_t(drive_.recordSize()), &offset) || offset >= fullScanRun_->length
+            || __builtin_mul_overflow(uint64_t(fullScanRun_->lcn), uint64_t(drive_.clusterSize()), &volumeByte)
+            || __builtin_add_overflow(volumeByte, offset, &volumeByte))
+            return noFolder;
+        auto bytes = drive_.ReadRecordAt(volumeByte);
+        if (!bytes)
+            return noFolder;
+        return bytes;
+    }
+
     CNTFSDrive& drive_;
+    std::optional<DataRun> fullScanRun_; // set in a full scan
 };
 
 class Sweep {
 public:
-    Sweep(CNTFSDrive& drive, const ScanRequest& request, ScanTreeBuilder& tree, const ScanControl& control,
-          ScanOutcome& outcome)
-        : drive_(drive), lookup_(drive), paths_(lookup_, request.entryText), tree_(tree), control_(control),
+    Sweep(CNTFSDrive& drive, std::optional<DataRun> fullScanRun, const ScanRequest& request, ScanTreeBuilder& tree,
+          const ScanControl& control, ScanOutcome& outcome)
+        : drive_(drive), lookup_(drive, fullScanRun), paths_(lookup_, request.entryText), tree_(tree), control_(control),
           outcome_(outcome)
     {
     }
@@ -51,7 +75,7 @@ public:
     // Sweeps `runs` in order; false when a read failed and ended the scan.
     bool run(const DataRunList& runs)
     {
-        SweepProgress progress(SweepRecordCount(runs));
+        SweepProgress progress(SweepRecordCount(runs, drive_.recordSize()));
         const uint64_t chunkBytes = SweepChunkBytes(drive_.clusterSize());
         std::vector<std::byte> buffer;
         for (const DataRun& run : runs) {
@@ -93,15 +117,16 @@ private:
         return drive_.device()->readAt(position, buffer);
     }
 
-    // Describes each whole 1024-byte slice; false when a parent lookup failed and ended the scan.
+    // Describes each whole record-sized slice; false when a parent lookup failed and ended the scan.
     bool examine(std::span<std::byte> bytes)
     {
-        for (size_t at = 0; at + kRecordBytes <= bytes.size(); at += kRecordBytes) {
+        const size_t recordBytes = drive_.recordSize();
+        for (size_t at = 0; at + recordBytes <= bytes.size(); at += recordBytes) {
             if (control_.stopRequested())
                 return true;
             NTFSFileInfo info;
             const uint64_t index = outcome_.recordsSeen;
-            auto described = drive_.GetFileInfo(static_cast<uint32_t>(index), bytes.subspan(at, kRecordBytes), info,
+            auto described = drive_.GetFileInfo(static_cast<uint32_t>(index), bytes.subspan(at, recordBytes), info,
                                                 false);
             if (described && info.isDeleted && info.dataSize != 0 && !list(info, index))
                 return false;
@@ -143,7 +168,7 @@ void collectParserMessages(CNTFSDrive& drive, ScanOutcome& outcome)
 {
     for (const std::string& text : drive.TakeMessages()) {
         const QString message = QString::fromStdString(text);
-        outcome.messages.push_back({message, message, ScanMessageIcon::None});
+        outcome.messages.push_back({message, message, ScanMessageIcon::Hand});
     }
 }
 
@@ -169,11 +194,11 @@ uint64_t SweepChunkBytes(uint32_t clusterBytes)
     return std::min(kSweepChunkClusters * clusterBytes, kSweepChunkLimitBytes);
 }
 
-uint64_t SweepRecordCount(const DataRunList& runs)
+uint64_t SweepRecordCount(const DataRunList& runs, uint32_t recordBytes)
 {
     uint64_t records = 0;
     for (const DataRun& run : runs)
-        records += run.length / kRecordBytes;
+        records += run.length / recordBytes;
     return records;
 }
 
@@ -184,19 +209,23 @@ void ScanNtfsVolume(const ScanRequest& request, platform::DevicePtr device, Scan
     auto drive = std::make_shared<CNTFSDrive>();
     drive->SetDriveHandle(std::move(device));
     drive->SetStartSector(record.startSector, static_cast<uint32_t>(platform::kSectorBytes));
-    if (!drive->Open()) {
-        // Not NTFS, or its table cannot be loaded: no reader is left, and no message but the parser's.
+    if (auto opened = drive->Open(); !opened) {
+        // Not NTFS, or its table cannot be loaded: no reader is left, only the messages that say why.
         collectParserMessages(*drive, outcome);
+        if (opened.error().code == platform::win::InvalidDrive)
+            outcome.messages.push_back(NotFatOrNtfsMessage());
         outcome.device.reset();
         return;
     }
     const bool full = request.mode == scan_mode::Full;
-    const DataRunList sweepRuns =
-        full ? DataRunList{FullScanRun(drive->mftRuns, record.sectorCount, drive->clusterSize())} : drive->mftRuns;
-    Sweep sweep(*drive, request, tree, control, outcome);
+    std::optional<DataRun> fullRun;
+    if (full)
+        fullRun = FullScanRun(drive->mftRuns, record.sectorCount, drive->clusterSize());
+    const DataRunList sweepRuns = fullRun ? DataRunList{*fullRun} : drive->mftRuns;
+    Sweep sweep(*drive, fullRun, request, tree, control, outcome);
     outcome.stoppedEarly = !sweep.run(sweepRuns) || control.stopRequested();
-    // From here on the drive counts record numbers as the full scan did: 1024-byte blocks from the
-    // table's first cluster, which is what the found files' ids are.
+    // From here on the drive counts record numbers as the full scan did: record-sized blocks from
+    // the table's first cluster, which is what the found files' ids are.
     if (full)
         drive->SetMftRuns(sweepRuns);
     collectParserMessages(*drive, outcome);

@@ -1,5 +1,5 @@
 // The NTFS path of the fast and full scans: opens the volume, sweeps the master file table's
-// records (fast) or every 1024-byte block from its first cluster to the end of the partition
+// records (fast) or every record-sized block from its first cluster to the end of the partition
 // (full), and places each deleted file with data under its rebuilt folder path.
 #pragma once
 
@@ -21,8 +21,8 @@ uint64_t SweepChunkBytes(uint32_t clusterBytes);
 // The full scan's one run: from the master file table's first cluster to the partition's end
 // (`partitionSectors` of 512 bytes). A table that starts beyond the end gives an empty run.
 DataRun FullScanRun(const DataRunList& mftRuns, uint64_t partitionSectors, uint32_t clusterBytes);
-// The records a sweep over `runs` examines: each run's whole 1024-byte slices.
-uint64_t SweepRecordCount(const DataRunList& runs);
+// The records a sweep over `runs` examines: each run's whole slices of recordBytes.
+uint64_t SweepRecordCount(const DataRunList& runs, uint32_t recordBytes);
 
 void ScanNtfsVolume(const ScanRequest& request, platform::DevicePtr device, ScanTreeBuilder& tree,
                     const ScanControl& control, ScanOutcome& outcome);

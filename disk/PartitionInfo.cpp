@@ -2,6 +2,7 @@
 #include "disk/PartitionInfo.h"
 
 #include "disk/CNTFSDrive.h"
+#include "disk/FatVolume.h"
 #include "disk/NtfsVolumeData.h"
 #include "disk/VolumeIdentity.h"
 #include "disk/VolumeIdentityLayout.h"
@@ -11,6 +12,8 @@
 
 #include <array>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -74,6 +77,35 @@ QString ntfsBlock(const NtfsVolumeData& d)
            QStringLiteral("\n");
 }
 
+// The root folder's bytes as far as a label entry is looked for: the whole fixed root region on
+// FAT12/16, the cluster chain on FAT32, both capped (a label sits among the first entries).
+std::vector<std::byte> readFatRootFolder(const PartitionRecord& record, const platform::DevicePtr& device)
+{
+    constexpr uint64_t kMaxRootBytes = 1 << 20;
+    auto volume = FatOpenVolume(device, platform::sectorsToBytes(record.startSector));
+    if (!volume)
+        return {};
+    const FatBootSector& g = volume->geometry;
+    std::vector<std::byte> folder;
+    if (volume->fatType != 32) {
+        folder.resize(static_cast<size_t>(std::min(g.rootDirSectors * g.bytesPerSector, kMaxRootBytes)));
+        const uint64_t rootByte = FatSeekRootDir(*volume);
+        if (!volume->range().readExact(rootByte, folder))
+            folder.clear();
+        return folder;
+    }
+    std::unordered_set<uint32_t> seen; // a chain that loops ends where it comes back
+    for (uint32_t cluster = volume->rootCluster; volume->isDataCluster(cluster) && seen.insert(cluster).second
+                                                 && folder.size() + g.clusterBytes() <= kMaxRootBytes;
+         cluster = FatNextCluster(*volume, cluster)) {
+        std::vector<std::byte> bytes(static_cast<size_t>(g.clusterBytes()));
+        if (!volume->range().readExact(FatClusterToOffset(*volume, cluster), bytes))
+            break;
+        folder.insert(folder.end(), bytes.begin(), bytes.end());
+    }
+    return folder;
+}
+
 // What the volume itself tells: its identity and, for NTFS, its figures.
 struct VolumeFacts {
     std::optional<VolumeIdentity> identity;
@@ -102,6 +134,10 @@ VolumeFacts readVolumeFacts(const PartitionRecord& record, const platform::Devic
         return facts;
     }
     facts.identity = fatVolumeIdentity(boot);
+    if (facts.identity) {
+        if (auto label = fatRootFolderLabel(readFatRootFolder(record, device)))
+            facts.identity->label = *label;
+    }
     return facts;
 }
 

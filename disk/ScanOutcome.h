@@ -46,5 +46,9 @@ struct ScanOutcome {
     QString deletedLabel;
 };
 
+// Shown when a fast or full scan finds no FAT or NTFS volume where the entry points (ext2/3/4,
+// btrfs, XFS, exFAT, ...), instead of an empty result with no word why.
+ScanMessageBox NotFatOrNtfsMessage();
+
 // A status-bar count: the label, ": " and the number ("Total files: 12").
 QString countPaneText(const QString& label, uint64_t count);

@@ -3,6 +3,7 @@
 #include "disk/VolumeIdentity.h"
 
 #include "disk/FatBootSector.h"
+#include "disk/FatDirEntryLayout.h"
 #include "disk/NtfsBootSector.h"
 #include "disk/NtfsRecordLayout.h"
 #include "disk/VolumeIdentityLayout.h"
@@ -46,6 +47,25 @@ std::optional<VolumeIdentity> fatVolumeIdentity(const platform::ByteReader& boot
     if (signature && *signature == kExtendedSignature)
         identity.label = fatLabel(bootSector, fat32 ? kLabel32 : kLabel16);
     return identity;
+}
+
+std::optional<QString> fatRootFolderLabel(std::span<const std::byte> rootFolder)
+{
+    using namespace fat_dirent;
+    constexpr uint8_t kAttrVolume = 0x08;
+    const platform::ByteReader bytes(rootFolder);
+    for (size_t at = 0; bytes.has(at, kSlotBytes); at += kSlotBytes) {
+        const uint8_t first = *bytes.u8(at + kName);
+        if (first == kEndOfDirectory)
+            break;
+        const uint8_t attributes = *bytes.u8(at + kAttributes);
+        if (first == kDeletedMark || (attributes & kAttrLongNameMask) == kAttrLongNameMask
+            || (attributes & (kAttrVolume | kAttrDirectory)) != kAttrVolume)
+            continue;
+        const auto name = *bytes.sub(at + kName, fat_ext_bpb::kLabelBytes);
+        return platform::fromCp437({name.data(), name.size()}).trimmed();
+    }
+    return std::nullopt;
 }
 
 std::optional<VolumeIdentity> ntfsVolumeIdentity(const platform::ByteReader& bootSector)

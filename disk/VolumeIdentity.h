@@ -21,6 +21,11 @@ struct VolumeIdentity {
 // usable FAT boot sector.
 std::optional<VolumeIdentity> fatVolumeIdentity(const platform::ByteReader& bootSector);
 
+// The label of a FAT root folder's volume-label entry (attribute 0x08, not a long-name slot, not
+// deleted), as the host's volume query reports it; nullopt when the folder bytes hold none before
+// their end marker. A folder label wins over the boot sector's: that is the one that is renamed.
+std::optional<QString> fatRootFolderLabel(std::span<const std::byte> rootFolder);
+
 // An NTFS boot sector's identity, without its label (which lives in the $Volume record): the
 // serial is the low half of the 64-bit one. Nullopt when the sector does not say "NTFS".
 std::optional<VolumeIdentity> ntfsVolumeIdentity(const platform::ByteReader& bootSector);

@@ -63,21 +63,6 @@ int64_t CSignatureScanner::MatchHeader(uint64_t unit) const
     return -1;
 }
 
-int64_t CSignatureScanner::FindFooter(uint64_t unit, uint32_t index, uint16_t& endOffset) const
-{
-    const SignatureEntry& e = table_.entry(index);
-    std::vector<std::byte> buffer;
-    if (e.footerLength == 0 || !readUnit(unit, buffer))
-        return -1;
-    for (size_t p = 0; p + e.footerLength <= buffer.size(); ++p) {
-        if (std::memcmp(buffer.data() + p, e.footer, e.footerLength) == 0) {
-            endOffset = static_cast<uint16_t>(p + e.footerLength);
-            return index;
-        }
-    }
-    return -1;
-}
-
 void CSignatureScanner::adopt(std::shared_ptr<const RawScanSession> session)
 {
     session_ = std::move(session);

@@ -26,8 +26,6 @@ public:
     // Unit-level matchers on the committed session's device, unit counted from the area's start.
     // A unit that cannot be read matches nothing.
     int64_t MatchHeader(uint64_t unit) const;
-    // Looks for entry i's footer in one unit, last byte included; sets endOffset just past it.
-    int64_t FindFooter(uint64_t unit, uint32_t index, uint16_t& endOffset) const;
 
     // Replaces the last scan's device and hits (main thread, at a scan's end).
     void adopt(std::shared_ptr<const RawScanSession> session);

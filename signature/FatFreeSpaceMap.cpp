@@ -8,9 +8,19 @@
 
 namespace {
 
-constexpr uint32_t kFat16FirstEntries = 0xFFFFFFF8; // media F8 and the end mark, as one value
-constexpr uint32_t kFat32FirstEntry = 0x0FFFFFF8;
 constexpr uint64_t kMaxFatEntries = 0x10000000; // FAT32 cluster numbers have 28 bits
+
+// Entry 0 holds the media byte (0xF0 for removable media, 0xF8-0xFF otherwise) with every higher
+// bit of the entry set. Entry 1 is not looked at: its top bits are the "not cleanly unmounted"
+// and "I/O error" marks, which a mounted or once-failing volume carries with a sound table.
+bool holdsMediaMark(int fatBits, uint32_t entry0)
+{
+    const uint32_t media = entry0 & 0xFF;
+    if (media != 0xF0 && media < 0xF8)
+        return false;
+    const uint32_t highBits = fatBits == 16 ? 0xFF00 : 0x0FFFFF00;
+    return entry0 == (highBits | media);
+}
 
 uint64_t tableBytesFor(int fatBits, uint64_t entries)
 {
@@ -108,8 +118,8 @@ FatMapLoad loadFatFreeSpaceMap(const UnitDevice& device, FreeMapKind kind)
     }
 
     platform::ByteReader reader(table.data(), table.size());
-    auto first = reader.u32le(0);
-    const bool corrupt = (bits == 16 && first != kFat16FirstEntries) || (bits == 32 && first != kFat32FirstEntry);
+    const uint32_t entry0 = bits == 16 ? *reader.u16le(0) : *reader.u32le(0);
+    const bool corrupt = bits != 12 && !holdsMediaMark(bits, entry0);
     if (corrupt) {
         load.message = QStringLiteral("Partition corrupted");
         load.map = allFree();

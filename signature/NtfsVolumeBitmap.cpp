@@ -78,7 +78,7 @@ std::unique_ptr<NtfsBitmapSource> openVolumeBitmap(const platform::DevicePtr& de
         return nullptr;
     CMFTRecord parser;
     parser.SetDriveHandle(device);
-    if (!parser.SetRecordInfo(drive.volumeOffset(), ntfs_layout::kRecordBytes, drive.clusterSize()))
+    if (!parser.SetRecordInfo(drive.volumeOffset(), drive.recordSize(), drive.clusterSize()))
         return nullptr;
     auto copy = *record;
     if (!parser.LoadRunList(copy, false, false) || !parser.hasData || parser.dataSize == 0)

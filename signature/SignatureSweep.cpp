@@ -102,7 +102,7 @@ private:
 FooterWindow footerWindow(const SignatureEntry& entry, uint64_t unit, uint32_t unitBytes, uint64_t areaUnits)
 {
     const uint64_t lastUnit = std::min(unit + entry.maxSize / unitBytes + 1, areaUnits - 1);
-    return {unit * unitBytes + entry.headerOffset + entry.headerLength, (lastUnit + 1) * unitBytes};
+    return {unit * unitBytes, (lastUnit + 1) * unitBytes};
 }
 
 void clipHits(std::vector<RawHit>& hits, uint32_t unitBytes, uint64_t areaUnits)

@@ -22,8 +22,9 @@ struct SweepResult {
 SweepResult SweepVolume(const UnitDevice& device, FreeSpaceMap& freeMap, const SignatureTable& table,
                         const ScanControl& control);
 
-// Where a footer search for a header in unit `unit` may look: from just after the header to the
-// end of unit + maxSize / unitBytes + 1, not beyond the area. Area byte offsets.
+// Where a footer search for a header in unit `unit` may look: from the first byte of that unit
+// (a unit starting FF D8 FF D9 is a 4-byte JPEG) to the end of unit + maxSize / unitBytes + 1,
+// not beyond the area. Area byte offsets.
 struct FooterWindow {
     uint64_t from;
     uint64_t to;

@@ -1,5 +1,6 @@
 // Drive enumeration on real images from the fixture builder and on hand-made partition tables:
 // entries, texts, records, order, failure codes, and the guards of the extended chain.
+#include "disk/DriveEntryName.h"
 #include "disk/DriveEnumerator.h"
 #include "platform/DiskCatalogue.h"
 #include "tests/support/TestImages.h"
@@ -80,12 +81,12 @@ TEST(DriveEnumerator, ListsPrimaryThenLogicalPartitionsOfKnownTypes)
     ASSERT_TRUE(ScanLogicalDrives(sink));
     // The FAT32 primary after the extended entry is listed too; type 0x27 is not.
     expectEntries(sink,
-                  {{"NTFS", 50, 2048, 8192, 0x07},
-                   {"FAT16", 16, 10240, 8192, 0x06},
-                   {"FAT32", 32, 219136, 8192, 0x0C},
-                   {"FAT12", 12, 20480, 8192, 0x01},
-                   {"FAT32", 32, 40960, 137216, 0x0B},
-                   {"EXT", 131, 180224, 8192, 0x83}},
+                  {{"layout.img #1 (NTFS)", 50, 2048, 8192, 0x07},
+                   {"layout.img #2 (FAT16)", 16, 10240, 8192, 0x06},
+                   {"layout.img #4 (FAT32)", 32, 219136, 8192, 0x0C},
+                   {"layout.img #5 (FAT12)", 12, 20480, 8192, 0x01},
+                   {"layout.img #7 (FAT32)", 32, 40960, 137216, 0x0B},
+                   {"layout.img #8 (EXT)", 131, 180224, 8192, 0x83}},
                   0);
     EXPECT_EQ(sink.selectedAfter, std::vector<size_t>{1});
     EXPECT_EQ(sink.expanded, 1);
@@ -102,7 +103,9 @@ TEST(DriveEnumerator, WholeDiskVolumesTakeTheirTypeFromTheBootSector)
         const char* image;
         const char* text;
         int fsCode;
-    } cases[] = {{"wholefat.img", "FAT16", 16}, {"wholefat32.img", "FAT32", 32}, {"wholentfs.img", "NTFS", 50}};
+    } cases[] = {{"wholefat.img", "wholefat.img (FAT16)", 16},
+                 {"wholefat32.img", "wholefat32.img (FAT32)", 32},
+                 {"wholentfs.img", "wholentfs.img (NTFS)", 50}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.image);
         auto image = test_images::fixture(c.image);
@@ -233,6 +236,138 @@ TEST(DriveEnumerator, ExtendedChainIsBoundedAndLoopChecked)
         RecordingSink sink;
         ASSERT_TRUE(ScanLogicalDrives(sink));
         EXPECT_EQ(sink.entries.size(), c.entries);
+    }
+}
+
+// Disks as a Linux machine has them, one or two per row; every entry with its name, place and
+// number, in the order of the drive tree.
+TEST(DriveEnumerator, ListsTheVolumesOfEveryDiskShape)
+{
+    struct Listed {
+        const char* text;
+        int fsCode;
+        uint64_t start;
+        int diskNumber;
+        int32_t partitionNumber;
+    };
+    struct Shape {
+        const char* what;
+        std::vector<const char*> images;
+        std::vector<Listed> entries;
+    };
+    const Shape shapes[] = {
+        {"a primary and a logical entry beyond the disk's end are skipped; the next disk is listed",
+         {"badtable.img", "super16.img"},
+         {{"badtable.img #1 (FAT16)", 16, 2048, 0, 1},
+          {"badtable.img #3 (FAT12)", 12, 12288, 0, 3},
+          {"badtable.img #6 (FAT12)", 12, 26624, 0, 6},
+          {"super16.img (FAT16)", 16, 0, 1, 0}}},
+        {"mkfs.fat FAT12 without a partition table", {"super12.img"}, {{"super12.img (FAT12)", 12, 0, 0, 0}}},
+        {"mkfs.fat FAT32 without a partition table", {"super32.img"}, {{"super32.img (FAT32)", 32, 0, 0, 0}}},
+        {"FAT16 not cleanly unmounted", {"fat16-dirty.img"}, {{"fat16-dirty.img (FAT16)", 16, 0, 0, 0}}},
+        {"FAT16 for removable media", {"fat16-f0.img"}, {{"fat16-f0.img (FAT16)", 16, 0, 0, 0}}},
+        {"NTFS with 4096-byte records", {"ntfs-4krec.img"}, {{"ntfs-4krec.img #1 (NTFS)", 50, 2048, 0, 1}}},
+        {"NTFS quick-formatted again", {"ntfs-reformat.img"}, {{"ntfs-reformat.img #1 (NTFS)", 50, 2048, 0, 1}}},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        std::string disks;
+        for (const char* name : shape.images) {
+            const std::string image = test_images::fixture(name);
+            QORVANE_REQUIRE_IMAGE(image, name);
+            disks += (disks.empty() ? "" : ":") + image;
+        }
+        ImageEnvironment env(disks);
+        RecordingSink sink;
+        ASSERT_TRUE(ScanLogicalDrives(sink));
+        EXPECT_EQ(sink.expanded, 1);
+        ASSERT_EQ(sink.entries.size(), shape.entries.size());
+        for (size_t i = 0; i < shape.entries.size(); ++i) {
+            const Listed& want = shape.entries[i];
+            const PartitionRecord& got = sink.entries[i].record;
+            SCOPED_TRACE(want.text);
+            EXPECT_EQ(sink.entries[i].text, want.text);
+            EXPECT_EQ(got.fsCode, want.fsCode);
+            EXPECT_EQ(got.startSector, want.start);
+            EXPECT_EQ(got.diskNumber, want.diskNumber);
+            EXPECT_EQ(got.partitionNumber, want.partitionNumber);
+            EXPECT_EQ(got.wholeDisk, want.start == 0);
+            EXPECT_EQ(got.devicePath, test_images::fixture(shape.images[static_cast<size_t>(want.diskNumber)]));
+        }
+    }
+}
+
+// A boot sector is a whole-disk FAT volume only when every field a FAT driver relies on is sound;
+// an MBR's boot code must not pass for one.
+TEST(DriveEnumerator, WholeDiskFatNeedsASoundBootSector)
+{
+    const std::string super16 = test_images::fixture("super16.img");
+    QORVANE_REQUIRE_IMAGE(super16, "super16.img");
+    std::vector<uint8_t> boot(512);
+    std::ifstream(super16, std::ios::binary).read(reinterpret_cast<char*>(boot.data()), 512);
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint8_t value;
+        bool whole;
+    } cases[] = {
+        {"as mkfs.fat wrote it", 0, 0xEB, true},
+        {"no jump instruction", 0, 0x33, false},
+        {"no 0x55AA", 510, 0x00, false},
+        {"256 bytes per sector", 0x0C, 0x01, false},
+        {"8192 bytes per sector", 0x0C, 0x20, false},
+        {"3 sectors per cluster", 0x0D, 3, false},
+        {"no reserved sector", 0x0E, 0, false},
+        {"three FATs", 0x10, 3, false},
+        {"no FAT", 0x10, 0, false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandMadeDisk disk(64);
+        std::copy(boot.begin(), boot.end(), disk.bytes_.begin());
+        disk.bytes_[c.offset] = c.value;
+        if (c.offset == 0x0E)
+            disk.bytes_[0x0F] = 0;
+        ImageEnvironment env(disk.write(dir, "boot.img"));
+        RecordingSink sink;
+        ASSERT_TRUE(ScanLogicalDrives(sink));
+        const bool whole = sink.entries.size() == 1 && sink.entries[0].record.wholeDisk;
+        EXPECT_EQ(whole, c.whole);
+    }
+}
+
+TEST(DriveEntryName, NamesEntriesByMountPointBlockDeviceOrImage)
+{
+    struct Case {
+        const char* devicePath;
+        bool blockDevice;
+        bool wholeDisk;
+        int32_t number;
+        const char* mountPoint;      // nullptr: not mounted
+        const char* partitionDevice; // what sysfs names the partition, nullptr when unknown
+        const char* type;
+        const char* expected;
+    } cases[] = {
+        {"/dev/sdb", true, false, 1, nullptr, "/dev/sdb1", "FAT32", "sdb1 (FAT32)"},
+        {"/dev/sdb", true, false, 5, nullptr, nullptr, "NTFS", "sdb5 (NTFS)"},
+        {"/dev/nvme0n1", true, false, 2, nullptr, nullptr, "NTFS", "nvme0n1p2 (NTFS)"},
+        {"/dev/mmcblk0", true, false, 1, nullptr, nullptr, "FAT32", "mmcblk0p1 (FAT32)"},
+        {"/dev/sdc", true, true, 0, nullptr, nullptr, "FAT16", "sdc (FAT16)"},
+        {"/dev/sdb", true, false, 1, "/media/anna/STICK", "/dev/sdb1", "FAT32", "/media/anna/STICK"},
+        {"/home/anna/disk.img", false, false, 2, nullptr, nullptr, "NTFS", "disk.img #2 (NTFS)"},
+        {"/home/anna/stick.img", false, true, 0, nullptr, nullptr, "FAT12", "stick.img (FAT12)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        PartitionRecord record;
+        record.devicePath = c.devicePath;
+        record.wholeDisk = c.wholeDisk;
+        record.partitionNumber = c.number;
+        const auto optional = [](const char* s) { return s ? std::optional<std::string>(s) : std::nullopt; };
+        EXPECT_EQ(DriveEntryName(record, c.type, c.blockDevice, optional(c.mountPoint), optional(c.partitionDevice))
+                      .toStdString(),
+                  c.expected);
     }
 }
 

@@ -14,7 +14,7 @@ TEST(FileNode, AddNullChildChangesNothing)
     EXPECT_TRUE(file.children.empty());
 }
 
-TEST(FileNode, TreePathsFollowTheParentAtInsertTime)
+TEST(FileNode, TreePathsFollowTheParentChainAsItIsNow)
 {
     FileNode* root = makeResultRoot();
     EXPECT_EQ(root->name(), "Deleted files");

@@ -89,7 +89,8 @@ TEST(NtfsDriveOpen, RefusesWhatItCannotRead)
     } cases[] = {
         {"FAT32 boot sector", [](SyntheticVolume& v) { v.image.write(kVolumeOffset, bootSector(512, 8, 4, 0xF6, "FAT32   ")); }, 15, {}},
         {"zero sectors per cluster", [](SyntheticVolume& v) { v.image.write(kVolumeOffset, bootSector(512, 0, 4)); }, 87, {"ERROR_INVALID_PARAMETER4"}},
-        {"4096-byte records", [](SyntheticVolume& v) { v.image.write(kVolumeOffset, bootSector(512, 8, 4, 0xF4)); }, 87, {}},
+        {"2048-byte records", [](SyntheticVolume& v) { v.image.write(kVolumeOffset, bootSector(512, 8, 4, 0xF5)); }, 87,
+         {"This NTFS volume has file records of 2048 bytes; only records of 1024 or 4096 bytes can be read."}},
         {"record 0 not a FILE record", [](SyntheticVolume& v) { v.writeVolume(4 * 4096, Bytes(1024)); }, 87, {}},
     };
     for (auto& c : cases) {

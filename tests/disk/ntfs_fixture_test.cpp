@@ -175,7 +175,7 @@ TEST_P(NtfsFixture, FragmentedAndSparseFilesHaveTheirRuns)
                 auto record = drive.ReadMftRecord(e.record);
                 EXPECT_TRUE(record);
                 CMFTRecord parser;
-                EXPECT_TRUE(parser.SetRecordInfo(drive.volumeOffset(), 1024, drive.clusterSize()));
+                EXPECT_TRUE(parser.SetRecordInfo(drive.volumeOffset(), drive.recordSize(), drive.clusterSize()));
                 EXPECT_TRUE(parser.LoadRunList(*record, false, false));
                 return parser.runList;
             }
@@ -216,13 +216,14 @@ TEST_P(NtfsFixture, BlockAtVolumeOffsetIsTheSameRecord)
     const uint64_t mftStart = uint64_t(drive.mftRuns[0].lcn) * drive.clusterSize();
     for (const Entry& e : entries) {
         auto byNumber = drive.ReadMftRecord(e.record);
-        auto byOffset = drive.ReadRecordAt(mftStart + e.record * 1024);
+        auto byOffset = drive.ReadRecordAt(mftStart + e.record * drive.recordSize());
         ASSERT_TRUE(byNumber && byOffset);
         EXPECT_TRUE(*byNumber == *byOffset) << e.path;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clusters, NtfsFixture, testing::Values("ntfs-512.img", "ntfs-4k.img", "ntfs-64k.img"),
+INSTANTIATE_TEST_SUITE_P(Clusters, NtfsFixture,
+                         testing::Values("ntfs-512.img", "ntfs-4k.img", "ntfs-64k.img", "ntfs-4krec.img"),
                          [](const auto& info) {
                              std::string name = info.param;
                              return name.substr(5, name.size() - 9);

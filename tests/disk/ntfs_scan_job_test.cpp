@@ -37,7 +37,7 @@ std::map<QString, Found> expectedFromManifest(const std::string& image)
 
 TEST(NtfsScanJob, FastScanListsEveryDeletedFileOfTheFixtures)
 {
-    for (const char* name : {"ntfs-512.img", "ntfs-4k.img", "ntfs-64k.img"}) {
+    for (const char* name : {"ntfs-512.img", "ntfs-4k.img", "ntfs-64k.img", "ntfs-4krec.img"}) {
         SCOPED_TRACE(name);
         const std::string image = test_images::fixture(name);
         QORVANE_REQUIRE_IMAGE(image, name);
@@ -178,18 +178,27 @@ TEST(NtfsScanJob, CancelDuringTheSweepKeepsWhatWasFound)
     EXPECT_LT(outcome.recordsSeen, 100u);
 }
 
+// The bar steps when records seen / (records to examine / 50) changes, tested once per chunk of
+// 100 clusters (50 records at 512-byte clusters). Fast: the table's 77 records give a step of 1
+// record and chunks at 0 and 50, so one step. Full: 5104 records to the partition's end give a
+// step of 102 records; chunks at 0, 50, ..., 5100 reach the numbers 1 to 50, one step each.
 TEST(NtfsScanJob, ProgressStepsAboutFiftyTimes)
 {
     const std::string image = test_images::fixture("ntfs-512.img");
     QORVANE_REQUIRE_IMAGE(image, "ntfs-512.img");
-    for (int mode : {scan_mode::Fast, scan_mode::Full}) {
-        SCOPED_TRACE(mode);
+    struct Case {
+        int mode;
+        uint64_t records;
+        int steps;
+    };
+    for (const Case c : {Case{scan_mode::Fast, 77, 1}, Case{scan_mode::Full, 5104, 50}}) {
+        SCOPED_TRACE(c.mode);
         ScanControl control;
         int steps = 0;
         control.onStep = [&] { ++steps; };
-        ScanOutcome outcome = RunFileScan(requestFor(image, fs_code::Ntfs, 2048, mode), control);
-        EXPECT_GT(steps, 0);
-        EXPECT_LE(steps, 50);
+        ScanOutcome outcome = RunFileScan(requestFor(image, fs_code::Ntfs, 2048, c.mode), control);
+        EXPECT_EQ(outcome.recordsSeen, c.records);
+        EXPECT_EQ(steps, c.steps);
     }
 }
 
@@ -228,9 +237,12 @@ TEST(NtfsScanJob, EntriesTheScanRefuses)
     EXPECT_FALSE(failed.messages[0].text.isEmpty());
     EXPECT_FALSE(failed.ntfsDrive);
 
-    // An EXT entry is handed to the NTFS reader, which refuses it: an empty tree, no message.
+    // An EXT entry is handed to the NTFS reader, which refuses it: an empty tree and a message
+    // that says why and points to the RAW scan.
     ScanOutcome notNtfs = RunFileScan(requestFor(layout, fs_code::Ext, 2048, scan_mode::Fast), control);
-    EXPECT_TRUE(notNtfs.messages.empty());
+    ASSERT_EQ(notNtfs.messages.size(), 1u);
+    EXPECT_EQ(notNtfs.messages[0].text, NotFatOrNtfsMessage().text);
+    EXPECT_TRUE(notNtfs.messages[0].text.contains(QStringLiteral("RAW scan")));
     EXPECT_TRUE(notNtfs.root->children.empty());
     EXPECT_FALSE(notNtfs.ntfsDrive);
     EXPECT_FALSE(notNtfs.device);
@@ -241,7 +253,10 @@ TEST(NtfsScanJob, OpenFailureMessages)
 {
     const ScanMessageBox denied = OpenFailureMessage(platform::Error::fromErrno(EACCES));
     EXPECT_EQ(denied.text, AdministratorRightsText());
-    EXPECT_TRUE(denied.text.contains(QStringLiteral(".\n\t\t\t\t\t\t\t\t\t\t\tAfter start Windows")));
+    for (const char* word : {"root", "sudo", "pkexec", "QORVANE_DISK_IMAGES"})
+        EXPECT_TRUE(denied.text.contains(QLatin1String(word))) << word;
+    EXPECT_FALSE(denied.text.contains(QStringLiteral("Windows")));
+    EXPECT_FALSE(denied.text.contains(QStringLiteral("Administrator")));
     EXPECT_TRUE(denied.caption.isEmpty());
     EXPECT_EQ(denied.icon, ScanMessageIcon::Exclamation);
     const ScanMessageBox missing = OpenFailureMessage(platform::Error::fromErrno(ENOENT));
@@ -266,19 +281,21 @@ TEST(NtfsScanJob, FullScanRunArithmetic)
         uint64_t sectors;
         uint32_t cluster;
         uint64_t length;
+        uint32_t recordBytes;
         uint64_t records;
     };
     const Case cases[] = {
-        {"8192 sectors, 1 KiB clusters, table at 1024", 1024, 8192, 1024, 3145728, 3072},
-        {"table beyond the partition", 5000, 8192, 1024, 0, 0},
-        {"trailing part is not a record", 1, 3, 1024, 512, 0},
+        {"8192 sectors, 1 KiB clusters, table at 1024", 1024, 8192, 1024, 3145728, 1024, 3072},
+        {"the same with 4 KiB records", 1024, 8192, 1024, 3145728, 4096, 768},
+        {"table beyond the partition", 5000, 8192, 1024, 0, 1024, 0},
+        {"trailing part is not a record", 1, 3, 1024, 512, 1024, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const DataRun run = FullScanRun({DataRun{c.mftLcn, 65536, false}}, c.sectors, c.cluster);
         EXPECT_EQ(run.lcn, c.mftLcn);
         EXPECT_EQ(run.length, c.length);
-        EXPECT_EQ(SweepRecordCount({run}), c.records);
+        EXPECT_EQ(SweepRecordCount({run}, c.recordBytes), c.records);
     }
 }
 

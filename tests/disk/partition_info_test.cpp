@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <fstream>
 #include <regex>
 #include <vector>
@@ -225,15 +227,21 @@ TEST_P(PartitionInfoNtfs, ShowsVolumeAndMftFiguresOfTheBootSectorAndBitmap)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, PartitionInfoNtfs, testing::Values("ntfs-512.img", "ntfs-4k.img", "ntfs-64k.img"));
 
+// The panel's lines for the NTFS partition at sector 2048 of a fixture image.
+QStringList ntfsPanelLines(const std::string& image)
+{
+    const auto entries = enumerate(image);
+    const PartitionRecord* record = withStart(entries, 2048);
+    EXPECT_NE(record, nullptr);
+    return record ? describe(*record).split(QLatin1Char('\n')) : QStringList();
+}
+
 // The 4 KiB volume in full: every figure that depends on the cluster size.
 TEST(PartitionInfo, NtfsFourKilobyteClusters)
 {
     const std::string image = test_images::fixture("ntfs-4k.img");
     QORVANE_REQUIRE_IMAGE(image, "ntfs-4k.img");
-    const auto entries = enumerate(image);
-    const PartitionRecord* record = withStart(entries, 2048);
-    ASSERT_NE(record, nullptr);
-    const QStringList lines = describe(*record).split(QLatin1Char('\n'));
+    const QStringList lines = ntfsPanelLines(image);
     ASSERT_GE(lines.size(), 25);
     EXPECT_EQ(lines[14], QStringLiteral("Cluster size: 4096 B"));
     // A 1024-byte record is less than one cluster: the driver's integer division gives 0.
@@ -243,6 +251,76 @@ TEST(PartitionInfo, NtfsFourKilobyteClusters)
     EXPECT_TRUE(lines[19].startsWith(QStringLiteral("The length: ")));
     EXPECT_TRUE(lines[19].endsWith(QStringLiteral("KB")));
     EXPECT_FALSE(lines[19].endsWith(QStringLiteral(" KB"))); // no blank before the unit
+}
+
+// A volume made for 4 KiB sectors: its records are 4096 bytes, one cluster each.
+TEST(PartitionInfo, NtfsFourKilobyteRecords)
+{
+    const std::string image = test_images::fixture("ntfs-4krec.img");
+    QORVANE_REQUIRE_IMAGE(image, "ntfs-4krec.img");
+    const QStringList lines = ntfsPanelLines(image);
+    ASSERT_GE(lines.size(), 25);
+    EXPECT_EQ(lines[1], QStringLiteral("Label: QORVANE"));
+    EXPECT_EQ(lines[13], QStringLiteral("Sector size: 4096 B"));
+    EXPECT_EQ(lines[15], QStringLiteral("Record size: 4096 B"));
+    EXPECT_EQ(lines[16], QStringLiteral("Number of clusters in a file record segment: 1"));
+}
+
+// The label a FAT volume shows is its root folder's volume-label entry, as every other tool
+// reports it, and the boot sector's only when the folder has none.
+TEST(PartitionInfo, FatLabelComesFromTheRootFolder)
+{
+    struct Case {
+        std::string image;
+        const char* what;
+        const char* label;
+    };
+    const Case cases[] = {
+        {test_images::fixture("super16.img"), "super16.img: boot sector says NO NAME", "Label: ROOTLABEL"},
+        {test_images::shared("dftt-06-fat-undel/6-fat-undel.dd"), "DFTT #6", "Label: FAT_REC_1"},
+        {test_images::fixture("wholefat.img"), "wholefat.img: both places agree", "Label: WHOLE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.image.empty())
+            continue; // the real image lives outside the project and may be absent
+        const auto entries = enumerate(c.image);
+        ASSERT_EQ(entries.size(), 1u);
+        const QStringList lines = describe(entries[0].record).split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[1].toStdString(), c.label);
+    }
+}
+
+TEST(FatRootFolderLabel, TakesTheFirstLiveVolumeEntry)
+{
+    // 32-byte slots: name (11), attributes.
+    auto slot = [](const char* name, uint8_t attributes) {
+        std::vector<std::byte> s(32);
+        std::memcpy(s.data(), name, 11);
+        s[11] = std::byte(attributes);
+        return s;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<std::byte>> entries;
+        std::optional<QString> label;
+    };
+    const Case cases[] = {
+        {"label after a file", {slot("README  TXT", 0x20), slot("MY STICK   ", 0x08)}, QStringLiteral("MY STICK")},
+        {"a long-name slot is not a label", {slot("AB\0C\0D\0E\0F\0", 0x0F)}, std::nullopt},
+        {"a deleted label is not one", {slot("\xE5OLDLABEL  ", 0x08)}, std::nullopt},
+        {"a folder with the volume bit is not one", {slot("DIR        ", 0x18)}, std::nullopt},
+        {"nothing after the end marker", {slot("\0          ", 0x00), slot("LATE       ", 0x08)}, std::nullopt},
+        {"an archived label still counts", {slot("ARCHIVED   ", 0x28)}, QStringLiteral("ARCHIVED")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::byte> folder;
+        for (const auto& s : c.entries)
+            folder.insert(folder.end(), s.begin(), s.end());
+        EXPECT_EQ(fatRootFolderLabel(folder), c.label);
+    }
 }
 
 TEST(PartitionInfo, NtfsVolumeSerialIsTheBootSectorsSixtyFourBits)

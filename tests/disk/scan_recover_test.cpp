@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,7 +73,8 @@ TEST_P(ScanRecover, EveryDeletedNtfsFileComesBackByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(Volumes, ScanRecover,
                          testing::Values(Case{"ntfs-512.img", 0}, Case{"ntfs-4k.img", 0}, Case{"ntfs-64k.img", 0},
-                                         Case{"ntfs-4k.img", 1}, Case{"ntfs-64k.img", 1}));
+                                         Case{"ntfs-4k.img", 1}, Case{"ntfs-64k.img", 1}, Case{"ntfs-4krec.img", 0},
+                                         Case{"ntfs-4krec.img", 1}));
 
 TEST(ScanRecoverHostile, TheVolumesOwnNamesStayInsideTheDestination)
 {
@@ -104,6 +107,65 @@ TEST(ScanRecoverFat, EveryFoundFileComesBackAtItsSize)
     for (const auto& entry : fs::recursive_directory_iterator(destination))
         bytes += entry.is_regular_file() ? entry.file_size() : 0;
     EXPECT_EQ(bytes, r.stats.bytes);
+}
+
+// The regular files below `folder`, by file name.
+std::map<std::string, std::string> filesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().filename().string()] = entry.path().string();
+    return files;
+}
+
+// A quick re-format leaves the old table's records beyond the new one: a full scan finds the
+// deleted files there, places them under their old folder and copies them back byte for byte.
+TEST(ScanRecoverReformatted, FullScanBringsBackTheOldTablesFilesUnderTheirFolder)
+{
+    const std::string image = test_images::fixture("ntfs-reformat.img");
+    QORVANE_REQUIRE_IMAGE(image, "ntfs-reformat.img");
+    QTemporaryDir out;
+    const std::string destination = out.path().toStdString();
+    const Recovered r = scanAndRecover(scan_test::requestFor(image, fs_code::Ntfs, 2048, 1, "ntfs-reformat.img #1 (NTFS)"),
+                                       destination);
+    const auto found = scan_test::foundFiles(r.outcome.root.get());
+    const auto manifest = scan_test::readManifest(image);
+    ASSERT_EQ(manifest.size(), 3u);
+    for (const auto& line : manifest) {
+        const QString name = line.path.section(QLatin1Char('/'), -1);
+        SCOPED_TRACE(name.toStdString());
+        const QString key = QStringLiteral("ntfs-reformat.img #1 (NTFS)\\Old\\") + name;
+        ASSERT_TRUE(found.count(key)) << "not under Old";
+        EXPECT_EQ(found.at(key).id, line.record);
+        EXPECT_EQ(found.at(key).size, line.size);
+        EXPECT_EQ(found.at(key).sourcePath, "ntfs-reformat.img #1 (NTFS)\\Old\\");
+        const std::string recovered = destination + "/Old/" + name.toStdString();
+        EXPECT_TRUE(test_images::readFile(recovered) ==
+                    test_images::readFile(image + ".files/" + name.toStdString()));
+    }
+    EXPECT_EQ(r.stats.notRecovered(), 0u);
+}
+
+// Volumes made by mkfs.fat without a partition table: the deleted file is found and comes back
+// as it was written.
+TEST(ScanRecoverFat, WholeDiskVolumesGiveTheirDeletedFileBack)
+{
+    const std::pair<const char*, int> volumes[] = {
+        {"super12.img", fs_code::Fat12}, {"super16.img", fs_code::Fat16}, {"super32.img", fs_code::Fat32}};
+    for (const auto& [name, fsCode] : volumes) {
+        SCOPED_TRACE(name);
+        const std::string image = test_images::fixture(name);
+        QORVANE_REQUIRE_IMAGE(image, name);
+        QTemporaryDir out;
+        const std::string destination = out.path().toStdString();
+        const Recovered r = scanAndRecover(scan_test::requestFor(image, fsCode, 0, 0, name), destination);
+        EXPECT_EQ(r.files, 1u);
+        EXPECT_EQ(r.stats.recovered, 1u);
+        const auto files = filesBelow(destination);
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_TRUE(test_images::readFile(files.begin()->second) == test_images::readFile(image + ".gone"));
+    }
 }
 
 } // namespace

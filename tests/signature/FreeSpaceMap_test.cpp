@@ -39,6 +39,18 @@ Image fatImage(const BootFields& b, std::vector<uint8_t> table)
     return image;
 }
 
+// A FAT32 volume of 70000 sectors: one reserved sector, two tables of 600 sectors, 1-sector clusters.
+BootFields fat32Boot()
+{
+    BootFields b;
+    b.rootEntries = 0;
+    b.fatSectors16 = 0;
+    b.fatSectors32 = 600;
+    b.spc = 1;
+    b.totalSectors = 70000;
+    return b;
+}
+
 FatMapLoad load(const Image& image, FreeMapKind kind, QTemporaryDir& dir)
 {
     static UnitDevice device; // the map keeps no reference; the device only serves the load
@@ -101,12 +113,7 @@ TEST(FatFreeSpaceMap, UnusableTablesSweepEverythingAsFree)
         std::vector<uint8_t> table;
         bool message;
     };
-    BootFields fat32;
-    fat32.rootEntries = 0;
-    fat32.fatSectors16 = 0;
-    fat32.fatSectors32 = 600;
-    fat32.spc = 1;
-    fat32.totalSectors = 70000;
+    const BootFields fat32 = fat32Boot();
     BootFields claimsHuge = fat32;
     claimsHuge.totalSectors = 0xFFFFFFF0u;
     claimsHuge.fatSectors32 = 0x2000000;
@@ -115,7 +122,8 @@ TEST(FatFreeSpaceMap, UnusableTablesSweepEverythingAsFree)
     const Case cases[] = {
         {"FAT32 first entry wrong", FreeMapKind::Fat32, fat32, {0xF8, 0xFF, 0xFF, 0xFF}, true},
         {"FAT32 table as large as the volume", FreeMapKind::Fat32, hugeFat, {0xF8, 0xFF, 0xFF, 0x0F}, false},
-        {"FAT16 first entries wrong", FreeMapKind::Fat16, {}, {0xF0, 0xFF, 0xFF, 0xFF}, true},
+        {"FAT16 entry 0 without a media byte", FreeMapKind::Fat16, {}, {0xE5, 0xFF, 0xFF, 0xFF}, true},
+        {"FAT16 entry 0 with its high bits cleared", FreeMapKind::Fat16, {}, {0xF8, 0x0F, 0xFF, 0xFF}, true},
         {"FAT32 claiming four billion clusters on a small image", FreeMapKind::Fat32, claimsHuge,
          {0xF8, 0xFF, 0xFF, 0x0F}, false},
     };
@@ -129,6 +137,35 @@ TEST(FatFreeSpaceMap, UnusableTablesSweepEverythingAsFree)
         }
         EXPECT_TRUE(result.map->isFree(result.map->firstUnit()));
         EXPECT_TRUE(result.map->isFree(result.map->firstUnit() + 7));
+    }
+}
+
+TEST(FatFreeSpaceMap, TableIsUsableWhateverTheDirtyBitsAndMediaByteSay)
+{
+    struct Case {
+        const char* what;
+        FreeMapKind kind;
+        std::vector<uint8_t> table; // entries 0 and 1, then cluster 2 in use and cluster 3 free
+    };
+    const BootFields fat32 = fat32Boot();
+    const Case cases[] = {
+        {"FAT16 not cleanly unmounted", FreeMapKind::Fat16, {0xF8, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0, 0}},
+        {"FAT16 with an I/O error mark", FreeMapKind::Fat16, {0xF8, 0xFF, 0xFF, 0xBF, 0xFF, 0xFF, 0, 0}},
+        {"FAT16 removable media 0xF0", FreeMapKind::Fat16, {0xF0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0}},
+        {"FAT16 media 0xFA, dirty", FreeMapKind::Fat16, {0xFA, 0xFF, 0xFF, 0x7F, 0xFF, 0xFF, 0, 0}},
+        {"FAT32 not cleanly unmounted", FreeMapKind::Fat32,
+         {0xF8, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0x07, 0xFF, 0xFF, 0xFF, 0x0F, 0, 0, 0, 0}},
+        {"FAT32 removable media 0xF0", FreeMapKind::Fat32,
+         {0xF0, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF, 0xFF, 0x0F, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        auto result = load(fatImage(c.kind == FreeMapKind::Fat32 ? fat32 : BootFields{}, c.table), c.kind, dir);
+        EXPECT_FALSE(result.message.has_value());
+        const uint64_t clusterUnits = c.kind == FreeMapKind::Fat32 ? 1 : 4;
+        EXPECT_FALSE(result.map->isFree(result.map->firstUnit()));
+        EXPECT_TRUE(result.map->isFree(result.map->firstUnit() + clusterUnits));
     }
 }
 

@@ -120,6 +120,42 @@ TEST(RawScanJob, FindsTheDeletedFilesOfFatPartitionsAndRecoversThem)
     EXPECT_EQ(partitions, 3);
 }
 
+// Whole-disk FAT16 volumes whose table Linux or a camera left with a dirty entry 1 or media byte
+// 0xF0: the table is used, so only the deleted samples are carved, never the live ones.
+TEST(RawScanJob, DirtyOrRemovableFat16TablesStillKeepLiveFilesOut)
+{
+    for (const char* name : {"fat16-dirty.img", "fat16-f0.img"}) {
+        SCOPED_TRACE(name);
+        const std::string image = test_images::fixture(name);
+        QORVANE_REQUIRE_IMAGE(image, name);
+        setenv("QORVANE_DISK_IMAGES", image.c_str(), 1);
+        Records sink;
+        ASSERT_TRUE(ScanLogicalDrives(sink).has_value());
+        unsetenv("QORVANE_DISK_IMAGES");
+        ASSERT_EQ(sink.records.size(), 1u);
+        ASSERT_EQ(sink.records[0].fsCode, fs_code::Fat16);
+        SignatureTable table;
+        ScanControl control;
+        RawScanOutcome outcome = RunRawScan(requestFor(sink.records[0]), table, control);
+        EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front().text.toStdString();
+        std::vector<ManifestLine> deleted;
+        for (const ManifestLine& m : readManifest(image))
+            if (m.deleted)
+                deleted.push_back(m);
+        const auto& hits = outcome.session->hits();
+        ASSERT_EQ(hits.size(), deleted.size()) << describe(hits);
+        // In allocation order, each hit starts with its deleted file's bytes.
+        for (size_t i = 0; i < hits.size(); ++i) {
+            SCOPED_TRACE(deleted[i].name);
+            EXPECT_EQ(hits[i].typeName(), deleted[i].type);
+            auto bytes = outcome.session->ReadHit(i, UINT64_MAX);
+            ASSERT_TRUE(bytes.has_value());
+            EXPECT_EQ(QCryptographicHash::hash(bytes->left(qsizetype(deleted[i].size)), QCryptographicHash::Md5)
+                          .toHex().toStdString(), deleted[i].md5);
+        }
+    }
+}
+
 TEST(RawScanJob, FindsTheDeletedFilesOfAnNtfsPartitionThroughItsBitmap)
 {
     const std::string image = test_images::fixture("raw-ntfs.img");

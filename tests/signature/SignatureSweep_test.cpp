@@ -59,6 +59,8 @@ TEST(SignatureSweep, SizesHitsByFooterMaximumAndNextHit)
     const Case cases[] = {
         {"two pdf 3 units apart: the first is cut, the last ends with the area",
          {{10 * 512, kPdf}, {13 * 512, kPdf}}, 100, 100, {}, {{10, "pdf", 3 * 512}, {13, "pdf", 87 * 512}}},
+        {"a unit starting FF D8 FF D9 is a 4-byte jpeg", {{0, {0xFF, 0xD8, 0xFF, 0xD9}}}, 10, 10, {},
+         {{0, "jpeg", 4}}},
         {"jpeg footer in its own unit at bytes 198-199",
          {{0, kJpegHead}, {198, kJpegFoot}}, 10, 10, {}, {{0, "jpeg", 200}}},
         {"jpeg without a footer gives no hit", {{512, kJpegHead}}, 10, 10, {}, {}},

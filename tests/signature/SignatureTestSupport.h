@@ -63,10 +63,10 @@ private:
     uint64_t first_;
 };
 
-// The sweep as the unit-by-unit algorithm: one MatchHeader per unit, then the free test, then a
-// footer search that reads unit after unit from the header on; with the mends (a footer may end
-// on a unit's last byte or span units, never across unread bytes; the last hit is cut at the end
-// of the area). Slow and plain on purpose.
+// The sweep as the unit-by-unit algorithm: one MatchHeader per unit, then the free test, then the
+// footer rule: the first footer from the first byte of the header's unit on, through the unit
+// maxSize / unitBytes + 1 units further (not past the area), lying wholly in bytes that were read,
+// ends the file; the last hit is cut at the end of the area. Slow and plain on purpose.
 inline std::optional<uint64_t> referenceFooterEnd(const UnitDevice& device, const SignatureEntry& e, uint64_t unit,
                                                   uint64_t areaUnits)
 {
@@ -75,20 +75,19 @@ inline std::optional<uint64_t> referenceFooterEnd(const UnitDevice& device, cons
     std::vector<uint8_t> data;
     std::vector<bool> valid;
     std::vector<std::byte> one(ub);
-    size_t p = e.headerOffset + e.headerLength;
     for (uint64_t f = unit; f <= lastUnit; ++f) {
         const bool ok = device.readUnits(f, 1, one) == 1;
         for (std::byte b : one) {
             data.push_back(uint8_t(b));
             valid.push_back(ok);
         }
-        for (; p + e.footerLength <= data.size(); ++p) {
-            bool match = true;
-            for (size_t k = 0; k < e.footerLength && match; ++k)
-                match = valid[p + k] && data[p + k] == e.footer[k];
-            if (match)
-                return unit * ub + p + e.footerLength;
-        }
+    }
+    for (size_t p = 0; p + e.footerLength <= data.size(); ++p) {
+        bool match = true;
+        for (size_t k = 0; k < e.footerLength && match; ++k)
+            match = valid[p + k] && data[p + k] == e.footer[k];
+        if (match)
+            return unit * ub + p + e.footerLength;
     }
     return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include "app/CDirectoryTree.h"
 #include "app/CListCtrlEx.h"
 #include "app/CUndeleteDlg.h"
+#include "app/InterfaceLanguage.h"
 #include "tests/support/RecordingUiServices.h"
 #include "tests/support/TestImages.h"
 
@@ -23,17 +24,25 @@ class TestSettings {
 public:
     TestSettings() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir_.path()); }
 
+    // The program keeps the stored choice once read; these write the setting and have it read
+    // again, as the next start of the program would.
     static void storeLanguage(const QString& name)
     {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Qorvane Recovery"),
-                           QStringLiteral("Qorvane Recovery"));
-        settings.setValue(QStringLiteral("language"), name);
+        {
+            QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Qorvane Recovery"),
+                               QStringLiteral("Qorvane Recovery"));
+            settings.setValue(QStringLiteral("language"), name);
+        }
+        reloadStoredLanguage();
     }
     static void clearLanguage()
     {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Qorvane Recovery"),
-                           QStringLiteral("Qorvane Recovery"));
-        settings.remove(QStringLiteral("language"));
+        {
+            QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Qorvane Recovery"),
+                               QStringLiteral("Qorvane Recovery"));
+            settings.remove(QStringLiteral("language"));
+        }
+        reloadStoredLanguage();
     }
 
 private:

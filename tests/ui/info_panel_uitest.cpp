@@ -32,14 +32,14 @@ private slots:
         QCOMPARE(window->infoPanel->toPlainText(),
                  QString("\nSize: 4 MB\nStarting offset: 1024 KB\nPartition Number: 1"));
 
-        QTreeWidgetItem* fat32 = entryWithText(*window, "FAT32", 1); // the logical one at 20 MB
+        QTreeWidgetItem* fat32 = entryWithText(*window, "layout.img #7 (FAT32)", 0); // the logical one at 20 MB
         QVERIFY(fat32 != nullptr);
         window->driveTree->setCurrentItem(fat32);
         QCOMPARE(window->infoPanel->toPlainText(),
                  QString("PARTITION INFORMATION\nLabel: LAYOUT32\nFile system name: FAT32\nSerial Number: 305441741"
                          "\nSize: 67 MB\nStarting offset: 20 MB\nPartition Number: 7"));
 
-        QTreeWidgetItem* ntfs = entryWithText(*window, "NTFS", 1); // the second disk's volume
+        QTreeWidgetItem* ntfs = entryWithText(*window, "ntfs-4k.img #1 (NTFS)", 0); // the second disk's volume
         QVERIFY(ntfs != nullptr);
         window->driveTree->setCurrentItem(ntfs);
         const QString text = window->infoPanel->toPlainText();

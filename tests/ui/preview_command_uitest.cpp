@@ -166,7 +166,7 @@ private slots:
         QVERIFY(ui_->boxes.isEmpty());
     }
 
-    // The full scan leaves the drive with its one run of 1024-byte blocks; records still read.
+    // The full scan leaves the drive with its one run of record-sized blocks; records still read.
     void ntfsFilesPreviewAfterAFullScan()
     {
         scan("demo.img", 77824, 1);

@@ -138,7 +138,7 @@ private slots:
         QVERIFY(resultCommandsOn(w));
         QVERIFY(!w.scanProgress->isVisible());
         QVERIFY(ui_->boxes.isEmpty());
-        QCOMPARE(ScannedEntryText, QStringLiteral("FAT16"));
+        QCOMPARE(ScannedEntryText, QStringLiteral("raw.img #2 (FAT16)"));
     }
 
     // Real pictures deleted on the demonstration disk's FAT32 volume preview from their hits.

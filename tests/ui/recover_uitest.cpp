@@ -240,8 +240,8 @@ private slots:
     void scanThenRecoverEveryFile_data()
     {
         QTest::addColumn<QString>("entry");
-        QTest::newRow("NTFS") << "NTFS";
-        QTest::newRow("FAT16") << "FAT16";
+        QTest::newRow("NTFS") << "ntfs-4k.img #1 (NTFS)";
+        QTest::newRow("FAT16") << "fat16.img #1 (FAT16)";
     }
     void scanThenRecoverEveryFile()
     {
@@ -269,7 +269,7 @@ private slots:
             bytes += QFileInfo(it.next()).size();
         QCOMPARE(files, marked);
         QCOMPARE(bytes, window_->lastRecovery.bytes);
-        if (entry == "NTFS") {
+        if (entry.endsWith("(NTFS)")) {
             const std::string originals = test_images::fixture("ntfs-4k.img.files");
             QCOMPARE(test_images::readFile((dest_ + "/a/b/c/deep.txt").toStdString()),
                      test_images::readFile(originals + "/deep.txt"));

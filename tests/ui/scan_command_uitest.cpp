@@ -19,6 +19,12 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
 namespace {
 
 QTreeWidgetItem* entryNamed(CUndeleteDlg& w, const QString& text)
@@ -50,7 +56,7 @@ private slots:
         openWindow();
         if (QTest::currentTestFailed())
             return;
-        QTreeWidgetItem* ntfs = entryNamed(*window_, QStringLiteral("NTFS"));
+        QTreeWidgetItem* ntfs = entryNamed(*window_, QStringLiteral("ntfs-4k.img #1 (NTFS)"));
         QVERIFY(ntfs != nullptr);
         window_->driveTree->setCurrentItem(ntfs);
     }
@@ -95,7 +101,7 @@ private slots:
         QVERIFY(w.resultTree->isVisible());
         for (int i = 1; i <= 4; ++i)
             QVERIFY(!w.toolbarButton(i)->isEnabled());
-        QCOMPARE(ScannedEntryText, QStringLiteral("NTFS"));
+        QCOMPARE(ScannedEntryText, QStringLiteral("ntfs-4k.img #1 (NTFS)"));
         QVERIFY(w.scanProgress != nullptr && w.scanProgress->isVisible());
         QCOMPARE(w.scanProgress->windowTitle(), QStringLiteral("Searching"));
         QCOMPARE(w.scanPartition.fsCode, 50);
@@ -117,7 +123,7 @@ private slots:
         const std::weak_ptr<CNTFSDrive> firstDrive = w.ntfsDrive;
         const std::weak_ptr<platform::Device> firstDevice = w.ntfsHandle;
         w.OnSwitchPage(w.disksTab);
-        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("NTFS")));
+        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("ntfs-4k.img #1 (NTFS)")));
         chooseScanDisk(*window_, 1);
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
         QCOMPARE(w.scanMode, 1);
@@ -188,7 +194,7 @@ private slots:
         const auto ntfs = w.ntfsDrive;
         QVERIFY(ntfs);
         w.OnSwitchPage(w.disksTab);
-        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("FAT16")));
+        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("fat16.img #1 (FAT16)")));
         chooseScanDisk(*window_, 0);
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
         QCOMPARE(w.scanPartition.fsCode, 16);
@@ -242,16 +248,41 @@ private slots:
         QVERIFY(resultCommandsOn(w));
     }
 
+    // The worker is held at its first progress step until the user's stop, so the scan cannot
+    // end by itself before Cancel: it ends early, with fewer records seen than a whole sweep.
     void cancelInTheProgressDialogEndsTheScan()
     {
         CUndeleteDlg& w = *window_;
         chooseScanDisk(*window_, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        const QString wholeSweep = w.statusPane(2)->text();
+        w.OnSwitchPage(w.disksTab);
+        w.driveTree->setCurrentItem(entryNamed(w, QStringLiteral("ntfs-4k.img #1 (NTFS)")));
+
+        // Shared, not on this stack: a failed check returns while the worker may still be held.
+        const auto held = std::make_shared<std::atomic<bool>>(false);
+        const std::function<void()> step = w.scanControl.onStep;
+        ScanControl* control = &w.scanControl;
+        w.scanControl.onStep = [step, held, control] {
+            step();
+            *held = true;
+            while (!control->stopRequested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        chooseScanDisk(*window_, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(held->load(), 20000);
+        QVERIFY(ScanRunning);
         QVERIFY(w.scanProgress->IsRunning());
         w.scanProgress->cancelButton()->click();
         QVERIFY(!w.scanControl.running.load());
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        w.scanControl.onStep = step;
+
         QVERIFY(resultCommandsOn(w));
         QVERIFY(w.resultRoot() != nullptr);
+        const auto recordsSeen = [](const QString& pane) { return pane.section(QLatin1Char(' '), -1).toULongLong(); };
+        QVERIFY2(recordsSeen(w.statusPane(2)->text()) < recordsSeen(wholeSweep),
+                 qPrintable(w.statusPane(2)->text() + QStringLiteral(" / ") + wholeSweep));
     }
 
     void closingTheWindowDuringAScanJoinsTheWorker()

@@ -4,6 +4,7 @@
 
 #include "app/CUndeleteApp.h"
 #include "app/Translate.h"
+#include "disk/FileScanJob.h"
 
 #include <QFile>
 #include <QLabel>
@@ -45,7 +46,9 @@ private slots:
         // Primaries in table order (the one after the extended entry included), then the logical
         // partitions of the chain without the unknown type, then the whole-disk volume.
         QCOMPARE(entryTexts(*window),
-                 (QStringList{"NTFS", "FAT16", "FAT32", "FAT12", "FAT32", "EXT", "FAT16"}));
+                 (QStringList{"layout.img #1 (NTFS)", "layout.img #2 (FAT16)", "layout.img #4 (FAT32)",
+                              "layout.img #5 (FAT12)", "layout.img #7 (FAT32)", "layout.img #8 (EXT)",
+                              "wholefat.img (FAT16)"}));
         QVERIFY(window->computerItem->isExpanded());
         QCOMPARE(window->driveTree->currentItem(), window->computerItem->child(0));
 
@@ -122,9 +125,7 @@ private slots:
 
         QCOMPARE(ui.boxes.size(), 1);
         QCOMPARE(ui.boxes[0].caption, QString());
-        QVERIFY(ui.boxes[0].text.startsWith(
-            "You do not have Administration privileges on this computer to start this program.\n"
-            "\t\t\t\t\t\t\t\t\t  After start"));
+        QCOMPARE(ui.boxes[0].text, AdministratorRightsText());
         QCOMPARE(ui.boxes[0].icon, UiServices::Warning);
         QCOMPARE(window->computerItem->childCount(), 0);
     }
@@ -138,7 +139,7 @@ private slots:
 
         QCOMPARE(ui.boxes.size(), 1);
         QCOMPARE(ui.boxes[0].caption, QString("Error in ScanLogicalDrives"));
-        QCOMPARE(entryTexts(*window), QStringList{"FAT16"});
+        QCOMPARE(entryTexts(*window), QStringList{"shortebr.img #1 (FAT16)"});
         QCOMPARE(window->driveTree->currentItem(), window->computerItem->child(0));
     }
 
@@ -198,8 +199,8 @@ private slots:
         }
     }
 
-    // The menu bar as loaded: every item in order with its command, each text passed through
-    // the translation when the menu was loaded, here with German as the stored choice.
+    // The menu bar as loaded with German stored: every item in order with its command. Only the
+    // texts that are translation keys change; the others keep the menu's own English texts.
     void menuBarIsTranslatedInTheStoredLanguage()
     {
         TestSettings::storeLanguage("German");
@@ -208,19 +209,25 @@ private slots:
         auto window = openMainWindow();
 
         struct Item {
-            const char* path; // pop-up titles and the item's English text, joined by '>'
+            const char* path; // pop-up titles and the item's text, joined by '>'
             int id;           // 0: separator, -1: pop-up
         };
         const Item expected[] = {
-            {"File", -1}, {"File>Scan Disk ...", ID_SCAN_DISK}, {"File>", 0}, {"File>Exit", ID_EXIT},
-            {"View", -1}, {"View>Language", -1},
-            {"View>Language>English", ID_LANGUAGE_ENGLISH}, {"View>Language>Chinese", ID_LANGUAGE_CHINESE},
-            {"View>Language>Deutsch", ID_LANGUAGE_GERMAN}, {"View>Language>Espanol", ID_LANGUAGE_SPANISH},
-            {"View>Language>Italian", ID_LANGUAGE_ITALIAN}, {"View>Language>Francais", ID_LANGUAGE_FRENCH},
-            {"View>Language>Japanese", ID_LANGUAGE_JAPANESE}, {"View>Language>Korean", ID_LANGUAGE_KOREAN},
-            {"View>Language>Portuguese", ID_LANGUAGE_PORTUGUESE}, {"View>Language>Russian", ID_LANGUAGE_RUSSIAN},
-            {"View>Find...\tCtrl+F", ID_FIND}, {"View>Prevoius", ID_FIND_PREVIOUS}, {"View>Next", ID_FIND_NEXT},
-            {"Help", -1}, {"Help>Help ... \t F1", ID_HELP_CONTENTS}, {"Help>About Qorvane Recovery", ID_ABOUT},
+            {"Datei", -1}, {"Datei>Scan Disk ...", ID_SCAN_DISK}, {"Datei>", 0}, {"Datei>Ausgang", ID_EXIT},
+            {"Ansicht", -1}, {"Ansicht>Sprachauswahl", -1},
+            {"Ansicht>Sprachauswahl>English", ID_LANGUAGE_ENGLISH},
+            {"Ansicht>Sprachauswahl>Chinese", ID_LANGUAGE_CHINESE},
+            {"Ansicht>Sprachauswahl>Deutsch", ID_LANGUAGE_GERMAN},
+            {"Ansicht>Sprachauswahl>Espanol", ID_LANGUAGE_SPANISH},
+            {"Ansicht>Sprachauswahl>Italian", ID_LANGUAGE_ITALIAN},
+            {"Ansicht>Sprachauswahl>Francais", ID_LANGUAGE_FRENCH},
+            {"Ansicht>Sprachauswahl>Japanese", ID_LANGUAGE_JAPANESE},
+            {"Ansicht>Sprachauswahl>Korean", ID_LANGUAGE_KOREAN},
+            {"Ansicht>Sprachauswahl>Portuguese", ID_LANGUAGE_PORTUGUESE},
+            {"Ansicht>Sprachauswahl>Russian", ID_LANGUAGE_RUSSIAN},
+            // The German text of Find has no shortcut part.
+            {"Ansicht>Suchen...", ID_FIND}, {"Ansicht>Prevoius", ID_FIND_PREVIOUS}, {"Ansicht>Next", ID_FIND_NEXT},
+            {"Hilfe", -1}, {"Hilfe>Help ... \t F1", ID_HELP_CONTENTS}, {"Hilfe>About Qorvane Recovery", ID_ABOUT},
         };
         QStringList actual;
         const std::function<void(QList<QAction*>, QStringList)> walk = [&](QList<QAction*> actions,
@@ -237,12 +244,8 @@ private slots:
         walk(window->menuBarWidget()->actions(), {});
 
         QStringList wanted;
-        for (const Item& item : expected) {
-            QStringList translated;
-            for (const QString& part : QString::fromUtf8(item.path).split('>'))
-                translated.append(part.isEmpty() ? QString() : Translate(part));
-            wanted.append(translated.join('>') + QString("#%1").arg(item.id));
-        }
+        for (const Item& item : expected)
+            wanted.append(QString::fromUtf8(item.path) + QString("#%1").arg(item.id));
         QCOMPARE(actual, wanted);
         QVERIFY(menuAction(window->mainMenu, ID_LANGUAGE_GERMAN)->isChecked());
     }
