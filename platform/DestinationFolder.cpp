@@ -98,10 +98,11 @@ std::string cleanPathComponent(const QString& name)
 }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), relativePath_(std::move(other.relativePath_)),
-      endsInHole_(other.endsInHole_)
+    : fd_(other.fd_), folder_(other.folder_), path_(std::move(other.path_)),
+      relativePath_(std::move(other.relativePath_)), endsInHole_(other.endsInHole_)
 {
     other.fd_ = -1;
+    other.folder_ = -1;
 }
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept
@@ -109,11 +110,15 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept
     if (this != &other) {
         if (fd_ >= 0)
             ::close(fd_);
+        if (folder_ >= 0)
+            ::close(folder_);
         fd_ = other.fd_;
+        folder_ = other.folder_;
         path_ = std::move(other.path_);
         relativePath_ = std::move(other.relativePath_);
         endsInHole_ = other.endsInHole_;
         other.fd_ = -1;
+        other.folder_ = -1;
     }
     return *this;
 }
@@ -122,6 +127,8 @@ OutputFile::~OutputFile()
 {
     if (fd_ >= 0)
         ::close(fd_);
+    if (folder_ >= 0)
+        ::close(folder_);
 }
 
 Result<void> OutputFile::write(std::span<const std::byte> bytes)
@@ -180,6 +187,24 @@ Result<void> OutputFile::close()
     fd_ = -1;
     if (rc != 0)
         return fail(Error::fromErrno(errno, "close " + path_));
+    return {};
+}
+
+Result<void> OutputFile::discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    endsInHole_ = false;
+    if (folder_ < 0)
+        return fail(Error::fromErrno(EBADF, "remove " + path_));
+    const std::string name = path_.substr(path_.rfind('/') + 1);
+    const int rc = ::unlinkat(folder_, name.c_str(), 0);
+    const int err = errno;
+    ::close(folder_);
+    folder_ = -1;
+    if (rc != 0)
+        return fail(Error::fromErrno(err, "remove " + path_));
     return {};
 }
 
@@ -250,11 +275,13 @@ Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& fol
         name = withSuffix(base, n);
 
     // Always a new file (O_EXCL): truncating an old one would write through its hard links and
-    // hand a file outside the destination to the invoking user. O_NONBLOCK: a FIFO planted under
-    // the same name must not block the recovery.
+    // hand a file outside the destination to the invoking user. O_EXCL also never opens a FIFO or
+    // device planted under the name, so the open cannot block without O_NONBLOCK, and the writes
+    // are plain blocking writes (with O_NONBLOCK some file systems answer EAGAIN where a write
+    // should wait, and the copy would fail).
     if (existing == ExistingFile::Replace)
         unlinkOldFile(*dir, name);
-    int fd = ::openat(*dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    int fd = ::openat(*dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     int err = errno;
     if (fd < 0 && err == EEXIST) {
         struct stat st {};
@@ -263,17 +290,19 @@ Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& fol
         else if (::fstatat(*dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
             err = ELOOP;
     }
-    ::close(*dir);
-    if (fd < 0)
+    if (fd < 0) {
+        ::close(*dir);
         return fail(Error::fromErrno(err, "create " + relative + name));
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        ::close(*dir);
         return fail(Error::fromErrno(EEXIST, "create " + relative + name));
     }
     giveToInvokingUser(fd);
     created_.insert(foldedKey(relative + name));
-    return OutputFile(fd, root_ + "/" + relative + name, relative + name);
+    return OutputFile(fd, root_ + "/" + relative + name, relative + name, *dir);
 }
 
 } // namespace platform

@@ -30,8 +30,9 @@ enum class ExistingFile { Replace, Refuse };
 class OutputFile {
 public:
     OutputFile() = default;
-    OutputFile(int fd, std::string path, std::string relativePath = {})
-        : fd_(fd), path_(std::move(path)), relativePath_(std::move(relativePath))
+    // `folder`: the open folder the file was created in (taken over), for discard(); -1 for none.
+    OutputFile(int fd, std::string path, std::string relativePath = {}, int folder = -1)
+        : fd_(fd), folder_(folder), path_(std::move(path)), relativePath_(std::move(relativePath))
     {
     }
     OutputFile(OutputFile&& other) noexcept;
@@ -49,12 +50,17 @@ public:
     Result<void> makeReadOnly();
     // Closes the file, reporting a failure of the final length or flush.
     Result<void> close();
+    // Closes the file and removes it, for a copy that failed part-way. The name is removed from
+    // the folder the file was made in, through that folder's descriptor: when the folder was
+    // renamed or replaced by path meanwhile, nothing else of that path name goes.
+    Result<void> discard();
     const std::string& path() const { return path_; }
     // The path below the destination folder, as cleaned and numbered.
     const std::string& relativePath() const { return relativePath_; }
 
 private:
     int fd_ = -1;
+    int folder_ = -1;
     std::string path_;
     std::string relativePath_;
     bool endsInHole_ = false;

@@ -1,6 +1,7 @@
-// The signature scanner: the table of 200 file types with their enabled flags, the unit-level
-// matchers, and what the last RAW scan left for copy-out and preview. One object lives for the
-// whole run (SignatureScanner()); a RAW scan's outcome is committed into it on the main thread.
+// The signature scanner: the table of 200 file types with their enabled flags, and what the last
+// RAW scan left for copy-out and preview. One object lives for the whole run (SignatureScanner());
+// a RAW scan's outcome is committed into it on the main thread. The sweep matches headers through
+// HeaderDispatch and finds footers through FooterFinder.
 #pragma once
 
 #include "signature/RawScanSession.h"
@@ -20,25 +21,15 @@ public:
 
     void GetName(uint32_t index, char (&destination)[15]) const;
     void GetDescription(uint32_t index, char (&destination)[140]) const;
-    void SetEnabled(uint32_t index, uint8_t value);
     uint8_t IsEnabled(uint32_t index) const;
-
-    // Unit-level matchers on the committed session's device, unit counted from the area's start.
-    // A unit that cannot be read matches nothing.
-    int64_t MatchHeader(uint64_t unit) const;
 
     // Replaces the last scan's device and hits (main thread, at a scan's end).
     void adopt(std::shared_ptr<const RawScanSession> session);
     const std::shared_ptr<const RawScanSession>& session() const { return session_; }
-    const std::vector<RawHit>& hits() const;
 
-    std::expected<RawSaved, RawCopyError> SaveUnits(const QString& path, uint64_t startUnit, uint64_t size) const;
-    std::expected<RawSaved, RawCopyError> SaveHit(const QString& path, uint64_t hitIndex) const;
     std::expected<QByteArray, RawCopyError> ReadHit(uint64_t hitIndex, uint64_t maxBytes) const;
 
 private:
-    bool readUnit(uint64_t unit, std::vector<std::byte>& buffer) const;
-
     SignatureTable table_;
     std::shared_ptr<const RawScanSession> session_;
 };

@@ -14,7 +14,7 @@ FooterFinder::FooterFinder(const UnitDevice& device, const uint8_t* footer, uint
 {
 }
 
-std::optional<uint64_t> FooterFinder::find(uint64_t from, uint64_t to)
+std::optional<uint64_t> FooterFinder::FindFooter(uint64_t from, uint64_t to)
 {
     if (from > from_) {
         from_ = from;

@@ -16,7 +16,7 @@ public:
 
     // Start of the first footer lying wholly inside area bytes [from, to) and inside bytes that
     // were read; nullopt when there is none. Calls must not move `from` or `to` backwards.
-    std::optional<uint64_t> find(uint64_t from, uint64_t to);
+    std::optional<uint64_t> FindFooter(uint64_t from, uint64_t to);
 
 private:
     void searchUpTo(uint64_t to);

@@ -30,7 +30,7 @@ HeaderDispatch::HeaderDispatch(const SignatureTable& table, const EnabledSet& en
             }
 }
 
-int HeaderDispatch::match(const uint8_t* unit) const
+int HeaderDispatch::MatchHeader(const uint8_t* unit) const
 {
     int best = -1;
     for (size_t g = 0; g < groups_.size(); ++g) {

@@ -16,7 +16,7 @@ public:
     HeaderDispatch(const SignatureTable& table, const EnabledSet& enabled);
 
     // unit: unitBytes bytes (at least 512, so every header offset lies inside). -1: no match.
-    int match(const uint8_t* unit) const;
+    int MatchHeader(const uint8_t* unit) const;
 
 private:
     struct Group {

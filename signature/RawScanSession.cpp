@@ -6,7 +6,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <unistd.h>
 
 namespace {
 
@@ -73,8 +72,9 @@ std::expected<RawSaved, RawCopyError> RawScanSession::SaveUnits(const QString& p
         result->bytes = done;
     if (auto closed = out->close(); !closed && result)
         result = failure(RawCopyError::Write, closed.error());
+    // Ours (refused if it existed): a partial copy must not pass for a recovered file.
     if (!result)
-        ::unlink(out->path().c_str()); // ours (refused if it existed): a partial copy must not pass for a recovered file
+        (void)out->discard();
     return result;
 }
 

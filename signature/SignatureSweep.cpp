@@ -48,7 +48,7 @@ public:
                 }
                 if (!valid[j])
                     continue;
-                const int index = dispatch_->match(bytes + j * ub_);
+                const int index = dispatch_->MatchHeader(bytes + j * ub_);
                 if (index < 0 || !freeMap_.isFree(u))
                     continue;
                 const uint64_t size = sizeHit(static_cast<uint32_t>(index), u);
@@ -80,7 +80,7 @@ private:
         if (!finder)
             finder = std::make_unique<FooterFinder>(device_, entry.footer, entry.footerLength);
         const FooterWindow window = footerWindow(entry, unit, ub_, count_);
-        auto at = finder->find(window.from, window.to);
+        auto at = finder->FindFooter(window.from, window.to);
         if (!at)
             return 0; // a type with a footer whose footer was not found gets no hit
         return *at + entry.footerLength - unit * ub_;

@@ -26,13 +26,6 @@ bool SignatureTable::isEnabled(uint32_t index) const
     return index < kSignatureCount && enabled_.test(index);
 }
 
-void SignatureTable::setEnabled(uint32_t index, bool enabled)
-{
-    std::lock_guard lock(enabledLock_);
-    if (index < kSignatureCount)
-        enabled_.set(index, enabled);
-}
-
 std::vector<uint32_t> SignatureTable::indicesNamed(const char* name) const
 {
     std::vector<uint32_t> found;

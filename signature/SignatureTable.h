@@ -23,7 +23,6 @@ public:
     // Publishes a whole new choice at once (what the file-types dialog's OK does).
     void setEnabledSet(const EnabledSet& set);
     bool isEnabled(uint32_t index) const;
-    void setEnabled(uint32_t index, bool enabled);
 
     // Indices of the entries with this name, in table order ("zip" gives 7, 8, 9).
     std::vector<uint32_t> indicesNamed(const char* name) const;

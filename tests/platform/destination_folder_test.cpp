@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -269,6 +270,42 @@ TEST(DestinationFolder, ALengthTheDestinationCannotHoldFails)
     std::signal(SIGXFSZ, previous);
     ASSERT_FALSE(closed);
     EXPECT_EQ(closed.error().reason(), "the destination cannot hold a file this large");
+}
+
+} // namespace
+
+namespace {
+
+// The status flags of the descriptor this process holds open on `path` (from /proc/self/fdinfo);
+// -1 when it holds none.
+int openFlagsOf(const std::filesystem::path& path)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) != path)
+            continue;
+        std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().string());
+        for (std::string key; info >> key;) {
+            std::string value;
+            info >> value;
+            if (key == "flags:")
+                return std::stoi(value, nullptr, 8);
+        }
+    }
+    return -1;
+}
+
+// O_NONBLOCK would let some destinations answer a write with EAGAIN, which fails the copy.
+TEST(DestinationFolder, OutputFilesAreOpenedForBlockingWrites)
+{
+    QTemporaryDir dir;
+    DestinationFolder dest(dir.path().toStdString());
+    auto file = dest.createFile({"sub"}, "a.bin", ExistingFile::Replace);
+    ASSERT_TRUE(file);
+    const int flags = openFlagsOf(std::filesystem::canonical(file->path()));
+    ASSERT_NE(flags, -1);
+    EXPECT_EQ(flags & O_ACCMODE, O_WRONLY);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
 }
 
 } // namespace

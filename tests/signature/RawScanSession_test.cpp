@@ -8,9 +8,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace sigtest;
 
@@ -93,27 +98,77 @@ TEST(RawScanSession, NeverOverwritesAndReportsFailures)
     EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("3.zip")));
 }
 
+namespace {
+
+// Where the signal handler below moves the destination folder and what it puts in its place.
+struct MovedFolder {
+    char from[512];
+    char to[512];
+    char userFile[512];
+    bool moved;
+};
+MovedFolder movedFolder{};
+
+// Runs when the copy first goes past the file-size limit, just before its write fails: the
+// destination folder is renamed and a new folder with the user's own file of the hit's name takes
+// its path (as a user's file manager might do meanwhile). Only async-signal-safe calls.
+void moveFolderAway(int)
+{
+    if (movedFolder.moved)
+        return;
+    movedFolder.moved = true;
+    const int savedErrno = errno;
+    ::rename(movedFolder.from, movedFolder.to);
+    ::mkdir(movedFolder.from, 0700);
+    const int fd = ::open(movedFolder.userFile, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    (void)!::write(fd, "user's own", 10);
+    ::close(fd);
+    errno = savedErrno;
+}
+
+} // namespace
+
 TEST(RawScanSession, AFailedWriteIsAFailure)
 {
-    const Image image = patterned(64 * 512);
-    QTemporaryDir dir;
-    RawScanSession session(openUnits(image.write(dir), 0, 1, 64), {hitAt(0, 20 * 512)});
-    const QString out = QDir(dir.path()).filePath("1.pdf");
+    struct Case {
+        const char* what;
+        bool folderMovedMeanwhile;
+    };
+    for (const Case c : {Case{"folder in place", false}, Case{"folder renamed and replaced by path", true}}) {
+        SCOPED_TRACE(c.what);
+        const Image image = patterned(64 * 512);
+        QTemporaryDir dir;
+        RawScanSession session(openUnits(image.write(dir), 0, 1, 64), {hitAt(0, 20 * 512)});
+        const QString destination = QDir(dir.path()).filePath("out");
+        const QString moved = QDir(dir.path()).filePath("moved");
+        ASSERT_TRUE(QDir().mkpath(destination));
+        const QString out = QDir(destination).filePath("1.pdf");
+        std::snprintf(movedFolder.from, sizeof movedFolder.from, "%s", destination.toUtf8().constData());
+        std::snprintf(movedFolder.to, sizeof movedFolder.to, "%s", moved.toUtf8().constData());
+        std::snprintf(movedFolder.userFile, sizeof movedFolder.userFile, "%s", out.toUtf8().constData());
+        movedFolder.moved = false;
 
-    // A file-size limit below the hit's size makes the write fail with EFBIG.
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &limited);
-    auto result = session.SaveHit(out, 0);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+        // A file-size limit below the hit's size makes the write fail with EFBIG (after SIGXFSZ).
+        auto previous = std::signal(SIGXFSZ, c.folderMovedMeanwhile ? moveFolderAway : SIG_IGN);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = 4096;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        auto result = session.SaveHit(out, 0);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
 
-    ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error().kind, RawCopyError::Write);
-    EXPECT_FALSE(QFile::exists(out));
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error().kind, RawCopyError::Write);
+        EXPECT_EQ(movedFolder.moved, c.folderMovedMeanwhile);
+        if (c.folderMovedMeanwhile) {
+            EXPECT_FALSE(QFile::exists(QDir(moved).filePath("1.pdf"))); // the partial copy, where it was made
+            EXPECT_EQ(test_images::readFile(out.toStdString()), "user's own");
+        } else {
+            EXPECT_FALSE(QFile::exists(out));
+        }
+    }
 }
 
 // A hit sized past the device's end (the sweep gives a type's largest size; the image's last

@@ -1,6 +1,8 @@
 // The built-in table's values and the unit-level header matcher's priority.
 #include "SignatureTestSupport.h"
 
+#include "signature/HeaderDispatch.h"
+
 #include <QCryptographicHash>
 
 #include <cstring>
@@ -12,19 +14,6 @@
 using namespace sigtest;
 
 namespace {
-
-struct Fixture {
-    QTemporaryDir dir;
-    CSignatureScanner scanner;
-
-    // Adopts a one-image session whose area is the whole image.
-    void load(const Image& image, uint32_t sectorsPerUnit = 1)
-    {
-        const uint64_t units = image.bytes.size() / (512 * sectorsPerUnit);
-        scanner.adopt(std::make_shared<RawScanSession>(openUnits(image.write(dir), 0, sectorsPerUnit, units),
-                                                       std::vector<RawHit>{}));
-    }
-};
 
 
 // The 200 types written out a second time, one a line: index, name, header bytes, "at n" for a
@@ -391,7 +380,8 @@ TEST(SignatureTable, FlagsStartEnabledAndChangeAsOneSet)
     scanner.table().setEnabledSet(only);
     EXPECT_EQ(scanner.IsEnabled(0), 0);
     EXPECT_EQ(scanner.IsEnabled(6), 1);
-    scanner.SetEnabled(0, 1);
+    only.set(0);
+    scanner.table().setEnabledSet(only);
     EXPECT_EQ(scanner.table().enabledSet().count(), 2u);
     scanner.BuildSignatureTable();
     EXPECT_EQ(scanner.table().enabledSet().count(), 200u);
@@ -420,24 +410,31 @@ TEST(MatchHeader, FirstEnabledEntryWinsInTableOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Fixture f;
-        Image image(1024);
-        image.put(512 + c.at, c.bytes);
-        f.load(image);
+        const SignatureTable table;
+        EnabledSet enabled = table.enabledSet();
         for (uint32_t i : c.disabled)
-            f.scanner.SetEnabled(i, 0);
-        EXPECT_EQ(f.scanner.MatchHeader(1), c.expected);
-        EXPECT_EQ(f.scanner.MatchHeader(0), -1);
+            enabled.reset(i);
+        const HeaderDispatch dispatch(table, enabled);
+        Image unit(512);
+        unit.put(c.at, c.bytes);
+        EXPECT_EQ(dispatch.MatchHeader(unit.bytes.data()), c.expected);
+        EXPECT_EQ(dispatch.MatchHeader(Image(512).bytes.data()), -1);
     }
 }
 
 TEST(MatchHeader, JpegBeatsRw2AtItsOwnOffsetAndUnreadUnitsMatchNothing)
 {
-    Fixture f;
+    const SignatureTable table;
     Image image(512);
-    image.put(0, f.scanner.table().entry(0));
-    image.put(0, f.scanner.table().entry(120));
-    f.load(image);
-    EXPECT_EQ(f.scanner.MatchHeader(0), 0);
-    EXPECT_EQ(f.scanner.MatchHeader(1), -1); // past the end of the image
+    image.put(0, table.entry(0));
+    image.put(0, table.entry(120));
+    image.put(400, table.entry(0), true);
+    EXPECT_EQ(HeaderDispatch(table, table.enabledSet()).MatchHeader(image.bytes.data()), 0);
+
+    // The area runs one unit past the end of the image: that unit is never read, so never a hit.
+    QTemporaryDir dir;
+    UsedUnitsMap allFree({});
+    ScanControl control;
+    const SweepResult swept = SweepVolume(openUnits(image.write(dir), 0, 1, 2), allFree, table, control);
+    EXPECT_EQ(describe(swept.hits), "0:jpeg:402 ");
 }

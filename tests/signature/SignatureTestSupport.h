@@ -63,10 +63,31 @@ private:
     uint64_t first_;
 };
 
-// The sweep as the unit-by-unit algorithm: one MatchHeader per unit, then the free test, then the
-// footer rule: the first footer from the first byte of the header's unit on, through the unit
-// maxSize / unitBytes + 1 units further (not past the area), lying wholly in bytes that were read,
-// ends the file; the last hit is cut at the end of the area. Slow and plain on purpose.
+// The sweep as the unit-by-unit algorithm, written from the rules and not from the fast sweep:
+// per unit one header match, then the free test, then the footer rule: the first footer from the
+// first byte of the header's unit on, through the unit maxSize / unitBytes + 1 units further (not
+// past the area), lying wholly in bytes that were read, ends the file; the last hit is cut at the
+// end of the area. Slow and plain on purpose.
+
+// The first enabled entry, in table order, whose header bytes stand at its offset in the unit;
+// a unit that cannot be read matches nothing.
+inline int64_t referenceMatchHeader(const UnitDevice& device, const SignatureTable& table, uint64_t unit)
+{
+    std::vector<std::byte> bytes(device.unitBytes());
+    if (device.readUnits(unit, 1, bytes) != 1)
+        return -1;
+    const EnabledSet enabled = table.enabledSet();
+    for (uint32_t i = 0; i < kSignatureCount; ++i) {
+        const SignatureEntry& e = table.entry(i);
+        bool match = enabled.test(i);
+        for (size_t k = 0; k < e.headerLength && match; ++k)
+            match = uint8_t(bytes[e.headerOffset + k]) == e.header[k];
+        if (match)
+            return i;
+    }
+    return -1;
+}
+
 inline std::optional<uint64_t> referenceFooterEnd(const UnitDevice& device, const SignatureEntry& e, uint64_t unit,
                                                   uint64_t areaUnits)
 {
@@ -92,10 +113,9 @@ inline std::optional<uint64_t> referenceFooterEnd(const UnitDevice& device, cons
     return std::nullopt;
 }
 
-inline std::vector<RawHit> referenceSweep(const CSignatureScanner& scanner, FreeSpaceMap& map,
+inline std::vector<RawHit> referenceSweep(const UnitDevice& device, const SignatureTable& table, FreeSpaceMap& map,
                                           const ScanControl& control, bool* stopped = nullptr)
 {
-    const UnitDevice& device = scanner.session()->device();
     const uint64_t count = device.areaUnits();
     const uint64_t ub = device.unitBytes();
     const uint64_t step = std::max<uint64_t>(1, count / 50);
@@ -111,11 +131,11 @@ inline std::vector<RawHit> referenceSweep(const CSignatureScanner& scanner, Free
                 *stopped = true;
             break;
         }
-        const int64_t index = scanner.MatchHeader(u);
+        const int64_t index = referenceMatchHeader(device, table, u);
         const bool free = map.isFree(u);
         if (index < 0 || !free)
             continue;
-        const SignatureEntry& e = scanner.table().entry(static_cast<uint32_t>(index));
+        const SignatureEntry& e = table.entry(static_cast<uint32_t>(index));
         uint64_t size = e.maxSize;
         if (e.footerLength != 0) {
             auto end = referenceFooterEnd(device, e, u, count);

@@ -95,20 +95,19 @@ TEST(SweepEquivalence, FastSweepGivesTheHitsOfTheUnitByUnitAlgorithm)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
         QTemporaryDir dir;
-        CSignatureScanner scanner;
+        SignatureTable table;
         if (!c.allTypes) {
             EnabledSet some;
             for (uint32_t i = 0; i < kSignatureCount; i += 1 + c.seed % 3)
                 some.set(i);
             some.set(0);
             some.set(6);
-            scanner.table().setEnabledSet(some);
+            table.setEnabledSet(some);
         }
         const uint32_t ub = c.sectorsPerUnit * 512;
-        Generated g = generate(c.seed, ub, c.units, scanner.table());
+        Generated g = generate(c.seed, ub, c.units, table);
         const uint64_t area = c.units + c.extraAreaUnits;
         UnitDevice device = openUnits(g.image.write(dir), 0, c.sectorsPerUnit, area);
-        scanner.adopt(std::make_shared<RawScanSession>(device, std::vector<RawHit>{}));
 
         auto runWith = [&](auto&& sweep) {
             ScanControl control;
@@ -123,12 +122,12 @@ TEST(SweepEquivalence, FastSweepGivesTheHitsOfTheUnitByUnitAlgorithm)
             return std::pair(run, steps);
         };
         auto [fast, fastSteps] = runWith([&](FreeSpaceMap& map, ScanControl& control, SweepRun& run) {
-            SweepResult r = SweepVolume(device, map, scanner.table(), control);
+            SweepResult r = SweepVolume(device, map, table, control);
             run.hits = r.hits;
             run.stopped = r.stopped;
         });
         auto [reference, referenceSteps] = runWith([&](FreeSpaceMap& map, ScanControl& control, SweepRun& run) {
-            run.hits = referenceSweep(scanner, map, control, &run.stopped);
+            run.hits = referenceSweep(device, table, map, control, &run.stopped);
         });
         EXPECT_EQ(describe(fast.hits), describe(reference.hits));
         EXPECT_EQ(fast.stopped, reference.stopped);
@@ -149,14 +148,13 @@ TEST(SweepEquivalence, AgreesOnFatPartitionsWithTheirOwnMaps)
     for (const Case c : {Case{2048, 8192, FreeMapKind::Fat12}, Case{10240, 32768, FreeMapKind::Fat16},
                          Case{43008, 110592, FreeMapKind::Fat32}}) {
         SCOPED_TRACE(c.start);
-        CSignatureScanner scanner;
+        SignatureTable table;
         UnitDevice device = openUnits(image, c.start, 1, c.sectors);
-        scanner.adopt(std::make_shared<RawScanSession>(device, std::vector<RawHit>{}));
         ScanControl control;
         auto fastMap = loadFatFreeSpaceMap(device, c.kind).map;
         auto referenceMap = loadFatFreeSpaceMap(device, c.kind).map;
-        auto fast = SweepVolume(device, *fastMap, scanner.table(), control).hits;
-        auto reference = referenceSweep(scanner, *referenceMap, control);
+        auto fast = SweepVolume(device, *fastMap, table, control).hits;
+        auto reference = referenceSweep(device, table, *referenceMap, control);
         EXPECT_EQ(describe(fast), describe(reference));
         EXPECT_EQ(fast.size(), 7u);
     }

@@ -134,7 +134,8 @@ private slots:
         const QString count = QString::number(root->children.size());
         QCOMPARE(w.statusPane(2)->text(), Translate("Total files") + QStringLiteral(": ") + count);
         QCOMPARE(w.statusPane(1)->text(), Translate("Deleted files") + QStringLiteral(": ") + count);
-        QCOMPARE(SignatureScanner().hits().size(), size_t(root->children.size()));
+        QVERIFY(SignatureScanner().session());
+        QCOMPARE(SignatureScanner().session()->hits().size(), size_t(root->children.size()));
         QVERIFY(resultCommandsOn(w));
         QVERIFY(!w.scanProgress->isVisible());
         QVERIFY(ui_->boxes.isEmpty());
@@ -197,7 +198,7 @@ private slots:
         QCOMPARE(ui_->boxes[0].text, text);
         QCOMPARE(ui_->boxes[0].caption, text);
         QVERIFY(w.resultRoot() == nullptr || w.resultRoot()->children.empty());
-        QVERIFY(SignatureScanner().hits().empty());
+        QVERIFY(!SignatureScanner().session() || SignatureScanner().session()->hits().empty());
         QVERIFY(resultCommandsOn(w));
     }
 
