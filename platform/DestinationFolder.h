@@ -50,9 +50,9 @@ public:
     Result<void> makeReadOnly();
     // Closes the file, reporting a failure of the final length or flush.
     Result<void> close();
-    // Closes the file and removes it, for a copy that failed part-way. The name is removed from
-    // the folder the file was made in, through that folder's descriptor: when the folder was
-    // renamed or replaced by path meanwhile, nothing else of that path name goes.
+    // Closes the file and removes it, for a copy that failed part-way. It is removed through the
+    // descriptor of the folder it was made in: when that folder was renamed, or another put at
+    // its path meanwhile, the file removed is still the one made here.
     Result<void> discard();
     const std::string& path() const { return path_; }
     // The path below the destination folder, as cleaned and numbered.
