@@ -7,11 +7,19 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace damage {
 
+// A drive entry as the drive tree would show it.
+struct ListedEntry {
+    std::string text;
+    uint64_t startSector = 0;
+    uint64_t sectorCount = 0;
+};
+
 struct ExerciseSummary {
-    size_t entries = 0;     // drive entries listed
+    std::vector<ListedEntry> entries; // in the drive tree's order
     uint64_t filesFound = 0; // by the fast and full scans
     uint64_t rawHits = 0;
 };
