@@ -1,7 +1,7 @@
 // Runs everything the program does with a drive entry over one (damaged) disk image, headless:
 // enumeration, the details panel text, fast and full scan, a RAW scan with a few types, the
 // recovery of every found file and a bounded preview read of each. The caller checks that it
-// finishes and that what it wrote stays bounded.
+// finishes, which drive entries it listed, and that what it wrote stays bounded.
 #pragma once
 
 #include <cstdint>

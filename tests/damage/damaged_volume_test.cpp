@@ -1,7 +1,7 @@
 // Damaged volumes: each row copies a fixture image, breaks one thing in it, and runs everything
 // the program does with a drive entry over it. A row passes when the run finishes in time, the
-// sanitizers stay quiet, nothing is written outside the destination and no recovered file is
-// larger than the image.
+// sanitizers stay quiet, nothing is written outside the destination, no recovered file is larger
+// than the image, and the drive entries listed are the ones the row names, where it names them.
 #include "tests/damage/DamageExercise.h"
 #include "tests/damage/ImagePatcher.h"
 #include "tests/support/TestImages.h"
