@@ -3,27 +3,11 @@
 // texts is the order of the numbers, and a million rows sort without making two million texts.
 #include "app/ListSort.h"
 
-#include "app/NaturalCompare.h"
-
-#include <compare>
-
 namespace {
 
 constexpr int64_t kTicksPerSecond = 10'000'000;
 
 int sign(std::strong_ordering o) { return o < 0 ? -1 : (o > 0 ? 1 : 0); }
-
-int compareColumn(const FileNode* a, const FileNode* b, int column)
-{
-    switch (column) {
-    case 0: return CompareNatural(a->name(), b->name());
-    case 1:
-    case 2:
-    case 3:
-    case 4: return sign(ColumnSortKey(a, column) <=> ColumnSortKey(b, column));
-    default: return 0;
-    }
-}
 
 // The date text shows whole seconds, so times within one second sort as equal; a time that does
 // not convert has an empty text, which sorts before every date.
@@ -33,9 +17,8 @@ uint64_t timeKey(FileTime time)
     return ticks < 0 ? 0 : static_cast<uint64_t>(ticks / kTicksPerSecond) + 1;
 }
 
-} // namespace
-
-uint64_t ColumnSortKey(const FileNode* node, int column)
+// A number column's key; any column past the Id column has two empty texts, equal for all rows.
+uint64_t numberKey(const FileNode* node, int column)
 {
     switch (column) {
     case 1: return node->size;
@@ -46,20 +29,44 @@ uint64_t ColumnSortKey(const FileNode* node, int column)
     }
 }
 
-int CompareFolderFirst(const FileNode* a, const FileNode* b)
+// Folders first (or, with `folderFirst` false, last); 0 when both are folders or both files.
+int compareFolders(const ListSortItem& a, const ListSortItem& b, bool folderFirst)
 {
-    if ((a->isFolder != 0) != (b->isFolder != 0))
-        return a->isFolder ? -1 : 1;
-    const int c = a->name().compare(b->name(), Qt::CaseSensitive);
+    if (a.folder == b.folder)
+        return 0;
+    return a.folder == folderFirst ? -1 : 1;
+}
+
+} // namespace
+
+ListSortItem FillSortItem(const FileNode* node, uint32_t position)
+{
+    return {OrdinalSortPrefix(node->name()), node, position, node->isFolder != 0};
+}
+
+ListSortItem ColumnSortItem(const FileNode* node, uint32_t position, int column)
+{
+    const SortPrefix key = column == 0 ? NaturalSortPrefix(node->name()) : SortPrefix{0, numberKey(node, column)};
+    return {key, node, position, node->isFolder != 0};
+}
+
+int CompareFolderFirst(const ListSortItem& a, const ListSortItem& b)
+{
+    if (const int f = compareFolders(a, b, true); f != 0)
+        return f;
+    if (a.key != b.key)
+        return sign(a.key <=> b.key);
+    const int c = a.node->name().compare(b.node->name(), Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-int CompareListItems(const FileNode* a, const FileNode* b, const ListSortState& state)
+int CompareListItems(const ListSortItem& a, const ListSortItem& b, const ListSortState& state)
 {
-    if ((a->isFolder != 0) != (b->isFolder != 0)) {
-        const int folderFirst = a->isFolder ? -1 : 1;
-        return state.ascending ? folderFirst : -folderFirst;
-    }
-    const int c = compareColumn(a, b, state.column);
+    if (const int f = compareFolders(a, b, state.ascending); f != 0)
+        return f;
+    int c = sign(a.key <=> b.key);
+    // Equal name prefixes: only the whole names can tell; equal numbers are equal texts.
+    if (c == 0 && state.column == 0)
+        c = CompareNatural(a.node->name(), b.node->name());
     return state.ascending ? c : -c;
 }

@@ -2,7 +2,10 @@
 // natural order of a column's texts after a column click.
 #pragma once
 
+#include "app/NaturalCompare.h"
 #include "disk/FileNode.h"
+
+#include <cstdint>
 
 // Sort state of the list's column clicks: the clicked column and the direction.
 struct ListSortState {
@@ -10,14 +13,26 @@ struct ListSortState {
     bool ascending = false;
 };
 
-// Both folders or both files: the ordinal (UTF-16 code unit, case-sensitive) order of the names;
-// otherwise the folder first.
-int CompareFolderFirst(const FileNode* a, const FileNode* b);
+// One row as a sort sees it. The key is taken once per row, so most comparisons of a
+// million-row sort read neither the node nor its name: the packed prefix of the name's order, or
+// the column's number in `key.lo`.
+struct ListSortItem {
+    SortPrefix key;
+    const FileNode* node;
+    uint32_t position; // among the folder's children
+    bool folder;
+};
 
-// For the columns other than Name: a number per entry whose order is the natural order of the
-// column's text (bytes, whole seconds of a date with 0 for no date, identifier).
-uint64_t ColumnSortKey(const FileNode* node, int column);
+// The row of `node` for the fill order: the prefix of its ordinal name order.
+ListSortItem FillSortItem(const FileNode* node, uint32_t position);
+// The row of `node` for a click on `column`.
+ListSortItem ColumnSortItem(const FileNode* node, uint32_t position, int column);
+
+// The fill order. Both folders or both files: the ordinal (UTF-16 code unit, case-sensitive)
+// order of the names; otherwise the folder first.
+int CompareFolderFirst(const ListSortItem& a, const ListSortItem& b);
 
 // The order of a column click: folders first ascending and last descending; otherwise the natural
 // order of the column's texts (names, byte counts, dates, identifiers), reversed when descending.
-int CompareListItems(const FileNode* a, const FileNode* b, const ListSortState& state);
+// Both items must come from ColumnSortItem with the state's column.
+int CompareListItems(const ListSortItem& a, const ListSortItem& b, const ListSortState& state);

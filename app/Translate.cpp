@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QSet>
 #include <QVariant>
 
@@ -26,25 +25,18 @@ void applyTranslation(const QString& text, Setter set)
         set(translated);
 }
 
-void translateMenuOnce(QMenu* menu, QSet<QMenu*>& walked);
-
-// Each item in order; a pop-up's title before its items.
-void translateActions(const QList<QAction*>& actions, QSet<QMenu*>& walked)
-{
-    for (QAction* action : actions) {
-        if (!action->isSeparator())
-            applyTranslation(action->text(), [action](const QString& t) { action->setText(t); });
-        translateMenuOnce(action->menu(), walked);
-    }
-}
-
-// A Qt menu can be added to one of its own sub-menus; each menu is walked once.
+// Each item in order; a pop-up's title before its items. A Qt menu can be added to one of its
+// own sub-menus, so each menu is walked once.
 void translateMenuOnce(QMenu* menu, QSet<QMenu*>& walked)
 {
     if (menu == nullptr || walked.contains(menu))
         return;
     walked.insert(menu);
-    translateActions(menu->actions(), walked);
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            applyTranslation(action->text(), [action](const QString& t) { action->setText(t); });
+        translateMenuOnce(action->menu(), walked);
+    }
 }
 
 bool hasTranslatableId(const QWidget* control)
@@ -79,14 +71,6 @@ void TranslateMenu(QMenu* menu)
 {
     QSet<QMenu*> walked;
     translateMenuOnce(menu, walked);
-}
-
-void TranslateMenuBar(QMenuBar* menuBar)
-{
-    if (menuBar == nullptr)
-        return;
-    QSet<QMenu*> walked;
-    translateActions(menuBar->actions(), walked);
 }
 
 void TranslateDialog(QWidget* dialog)

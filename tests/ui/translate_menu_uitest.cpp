@@ -1,4 +1,4 @@
-// Interface tests of TranslateMenu, TranslateMenuBar and TranslateDialog on real Qt menus and widgets.
+// Interface tests of TranslateMenu and TranslateDialog on real Qt menus and widgets.
 #include "app/InterfaceLanguage.h"
 #include "app/Translate.h"
 
@@ -6,7 +6,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -41,7 +40,8 @@ private slots:
     void translatesTheMainMenuInGerman()
     {
         QVERIFY(storeLanguage(InterfaceLanguage::German));
-        QMenuBar bar;
+        // The main menu is one menu whose pop-ups become the menu bar's menus once translated.
+        QMenu bar;
         QMenu* file = bar.addMenu("File");
         QAction* scanDisk = file->addAction("Scan Disk ...");
         scanDisk->setData(32771);
@@ -60,7 +60,7 @@ private slots:
         help->addAction("Help ... \t F1");
         help->addAction("About Qorvane Recovery");
 
-        TranslateMenuBar(&bar);
+        TranslateMenu(&bar);
 
         QCOMPARE(file->title(), QString("Datei"));
         QCOMPARE(itemTexts(file), (QStringList{"Scan Disk ...", "", "Ausgang"}));
@@ -108,7 +108,6 @@ private slots:
     {
         QVERIFY(storeLanguage(InterfaceLanguage::French));
         TranslateMenu(nullptr);
-        TranslateMenuBar(nullptr);
         TranslateDialog(nullptr);
         QMenu outer("View");
         QMenu* inner = outer.addMenu("Help");
