@@ -16,6 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// `absolute` (a path under /sys or /proc) below the folder kSystemRootVariable names, if set.
+fs::path systemPath(const std::string& absolute)
+{
+    const char* root = std::getenv(kSystemRootVariable);
+    if (!root || !*root)
+        return absolute;
+    return fs::path(root) / fs::path(absolute).relative_path();
+}
+
 std::optional<dev_t> parseDevNumber(const std::string& majMin)
 {
     unsigned major = 0, minor = 0;
@@ -30,7 +39,7 @@ std::optional<dev_t> parseDevNumber(const std::string& majMin)
 std::optional<fs::path> sysBlockFolder(dev_t disk)
 {
     std::error_code ec;
-    fs::path link = "/sys/dev/block/" + std::to_string(major(disk)) + ":" + std::to_string(minor(disk));
+    fs::path link = systemPath("/sys/dev/block/" + std::to_string(major(disk)) + ":" + std::to_string(minor(disk)));
     fs::path target = fs::canonical(link, ec);
     if (ec)
         return std::nullopt;
@@ -60,7 +69,7 @@ std::optional<dev_t> loopDeviceOfImage(const std::string& imagePath, uint64_t st
     fs::path image = fs::canonical(imagePath, ec);
     if (ec)
         return std::nullopt;
-    for (const auto& dir : fs::directory_iterator("/sys/block", ec)) {
+    for (const auto& dir : fs::directory_iterator(systemPath("/sys/block"), ec)) {
         if (dir.path().filename().string().rfind("loop", 0) != 0)
             continue;
         if (readFirstLine(dir.path() / "loop" / "backing_file") != image.string())
@@ -111,7 +120,7 @@ std::string unescapeMountPath(const std::string& field)
 
 std::optional<std::string> mountPointOf(dev_t dev)
 {
-    std::ifstream in("/proc/self/mountinfo");
+    std::ifstream in(systemPath("/proc/self/mountinfo"));
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);

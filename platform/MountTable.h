@@ -10,6 +10,10 @@
 
 namespace platform {
 
+// Names a folder that stands for "/" when the lookups below read /sys and /proc, so that a test
+// can lay out a mounted partition without mounting anything. Unset, the host's own are read.
+inline constexpr const char* kSystemRootVariable = "QORVANE_SYSTEM_ROOT";
+
 // The block device number of the partition that starts at startSector (512-byte sectors) on the
 // disk at diskPath; the disk's own number for startSector 0 on a whole-disk volume. For an image
 // file, the loop device that maps it at that offset, if any.

@@ -32,6 +32,10 @@ done < <(find "$build" -path "$build/CMakeFiles" -prune -o -type f -executable \
   -not -name '*.so*' -not -name '*.sh' -print0)
 sort -u -o "$work/programs" "$work/programs"
 sort -u -o "$work/tests" "$work/tests"
+# Library and compiler instances (std::, Qt, lambdas, moc) are not functions anyone wrote.
 comm -12 "$work/ours" "$work/tests" | comm -23 - "$work/programs" |
-  grep -v -e '^_GLOBAL__' -e 'qt_static_metacall' -e '^__' | tee "$work/only" || true
+  sed 's/(anonymous namespace)/anon/g' |
+  awk '{ name = $0; sub(/\(.*/, "", name) }
+       $0 !~ /\{lambda/ && name !~ /std::|^Q|[ *&]Q[A-Za-z]*::|qobject_cast|^_|^decltype|\{lambda|qt_static_metacall/' |
+  sed 's/anon::/(anonymous namespace)::/g' | tee "$work/only" || true
 echo "functions only tests call: $(wc -l <"$work/only")"

@@ -136,7 +136,8 @@ ExerciseSummary ExerciseImage(const std::filesystem::path& image, const std::fil
     EntryList list;
     (void)ScanLogicalDrives(list);
     ExerciseSummary summary;
-    summary.entries = list.records.size();
+    for (size_t i = 0; i < list.records.size(); ++i)
+        summary.entries.push_back({list.texts[i].toStdString(), list.records[i].startSector, list.records[i].sectorCount});
     for (size_t i = 0; i < list.records.size(); ++i) {
         const PartitionRecord& record = list.records[i];
         (void)DescribePartition(record);

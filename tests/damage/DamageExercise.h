@@ -1,17 +1,25 @@
 // Runs everything the program does with a drive entry over one (damaged) disk image, headless:
 // enumeration, the details panel text, fast and full scan, a RAW scan with a few types, the
 // recovery of every found file and a bounded preview read of each. The caller checks that it
-// finishes and that what it wrote stays bounded.
+// finishes, which drive entries it listed, and that what it wrote stays bounded.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace damage {
 
+// A drive entry as the drive tree would show it.
+struct ListedEntry {
+    std::string text;
+    uint64_t startSector = 0;
+    uint64_t sectorCount = 0;
+};
+
 struct ExerciseSummary {
-    size_t entries = 0;     // drive entries listed
+    std::vector<ListedEntry> entries; // in the drive tree's order
     uint64_t filesFound = 0; // by the fast and full scans
     uint64_t rawHits = 0;
 };

@@ -1,7 +1,7 @@
 // Damaged volumes: each row copies a fixture image, breaks one thing in it, and runs everything
 // the program does with a drive entry over it. A row passes when the run finishes in time, the
-// sanitizers stay quiet, nothing is written outside the destination and no recovered file is
-// larger than the image.
+// sanitizers stay quiet, nothing is written outside the destination, no recovered file is larger
+// than the image, and the drive entries listed are the ones the row names, where it names them.
 #include "tests/damage/DamageExercise.h"
 #include "tests/damage/ImagePatcher.h"
 #include "tests/support/TestImages.h"
@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -28,7 +30,17 @@ struct Case {
     std::function<void(ImagePatcher&)> damage;
     bool intactMustFind = false; // an undamaged row: the exercise must reach files and RAW hits
     uint64_t volumeSector = 2048; // where the damaged volume starts
+    std::optional<std::vector<damage::ListedEntry>> listed = std::nullopt; // the drive entries the damage must leave
 };
+
+// "text @start+count", one line an entry, so that a failing row shows both listings whole.
+std::vector<std::string> describe(const std::vector<damage::ListedEntry>& entries)
+{
+    std::vector<std::string> lines;
+    for (const damage::ListedEntry& e : entries)
+        lines.push_back(e.text + " @" + std::to_string(e.startSector) + "+" + std::to_string(e.sectorCount));
+    return lines;
+}
 
 // Runs `work` with a deadline. A hang cannot be interrupted, so it ends the test program with
 // the row's name instead of leaving CTest to time out without one.
@@ -79,6 +91,9 @@ void runCase(const Case& c)
     const uint64_t imageBytes = fs::file_size(image);
     damage::ExerciseSummary summary;
     runWithDeadline(c.name, [&] { summary = damage::ExerciseImage(image, out); });
+    if (c.listed) {
+        EXPECT_EQ(describe(summary.entries), describe(*c.listed));
+    }
     if (c.intactMustFind) {
         EXPECT_GT(summary.filesFound, 0u) << "the exercise reached no file: it would prove nothing";
         if (std::string(c.image).starts_with("raw")) {
@@ -117,26 +132,54 @@ TEST(DamagedVolume, IntactImagesAreExercised)
 }
 
 // The partition tables of layout.img (primaries, an extended partition at sector 18432 with four
-// logical ones), patched from the disk's first byte.
+// logical ones), patched from the disk's first byte. Each row names the drive entries that must
+// still be listed: an entry the damage makes unreadable is left out, the others keep their place,
+// number and size.
 TEST(DamagedPartitionTable, HostileEntriesAndChainsFinish)
 {
     constexpr uint64_t ebr = 18432 * 512;
-    const auto disk = [](const char* name, std::function<void(ImagePatcher&)> damage) {
-        return Case{name, "layout.img", std::move(damage), false, 0};
+    using damage::ListedEntry;
+    const ListedEntry ntfs{"image.img #1 (NTFS)", 2048, 8192};
+    const ListedEntry fat16{"image.img #2 (FAT16)", 10240, 8192};
+    const ListedEntry fat32{"image.img #4 (FAT32)", 219136, 8192};
+    const ListedEntry fat12{"image.img #5 (FAT12)", 20480, 8192};
+    const ListedEntry logicalFat32{"image.img #7 (FAT32)", 40960, 137216};
+    const ListedEntry ext{"image.img #8 (EXT)", 180224, 8192};
+    const auto disk = [](const char* name, std::function<void(ImagePatcher&)> damage, std::vector<ListedEntry> listed) {
+        return Case{name, "layout.img", std::move(damage), false, 0, std::move(listed)};
+    };
+    const auto sized = [](ListedEntry e, uint64_t sectorCount) {
+        e.sectorCount = sectorCount;
+        return e;
     };
     runTable({
-        disk("primary start and size huge", [](ImagePatcher& p) { p.put(446 + 8, 0xFFFFFFFF, 4); p.put(446 + 12, 0xFFFFFFFF, 4); }),
+        disk("intact", [](ImagePatcher&) {}, {ntfs, fat16, fat32, fat12, logicalFat32, ext}),
+        disk("primary start and size huge", [](ImagePatcher& p) { p.put(446 + 8, 0xFFFFFFFF, 4); p.put(446 + 12, 0xFFFFFFFF, 4); },
+             {fat16, fat32, fat12, logicalFat32, ext}),
         // The RAW scan swept the claimed 2 TiB unit by unit past the device's end: hours, not seconds.
-        disk("FAT16 primary size reaches past the disk", [](ImagePatcher& p) { p.put(446 + 16 + 12, 0xFFFFFF00, 4); }),
-        disk("NTFS primary size reaches past the disk", [](ImagePatcher& p) { p.put(446 + 12, 0xFFFFFF00, 4); }),
-        disk("FAT32 primary size reaches past the disk", [](ImagePatcher& p) { p.put(446 + 48 + 12, 0xFFFFFF00, 4); }),
-        disk("extended chain links to itself", [=](ImagePatcher& p) { p.put(ebr + 446 + 16 + 8, 0, 4); }),
-        disk("extended chain links past the disk", [=](ImagePatcher& p) { p.put(ebr + 446 + 16 + 8, 0xFFFFFFF0, 4); }),
-        disk("logical start huge", [=](ImagePatcher& p) { p.put(ebr + 446 + 8, 0xFFFFFFF0, 4); }),
-        disk("extended start at the table itself", [](ImagePatcher& p) { p.put(446 + 32 + 8, 0, 4); }),
-        disk("EBR signature removed", [=](ImagePatcher& p) { p.put(ebr + 510, 0, 2); }),
-        disk("disk truncated in the extended chain", [](ImagePatcher& p) { p.truncateVolumeAt(20000 * 512); }),
-        {"whole-disk FAT with hostile geometry", "wholefat.img", field(13, 0, 1), false, 0},
+        // The entry keeps the table's size; the scans bound it by the device.
+        disk("FAT16 primary size reaches past the disk", [](ImagePatcher& p) { p.put(446 + 16 + 12, 0xFFFFFF00, 4); },
+             {ntfs, sized(fat16, 0xFFFFFF00), fat32, fat12, logicalFat32, ext}),
+        disk("NTFS primary size reaches past the disk", [](ImagePatcher& p) { p.put(446 + 12, 0xFFFFFF00, 4); },
+             {sized(ntfs, 0xFFFFFF00), fat16, fat32, fat12, logicalFat32, ext}),
+        disk("FAT32 primary size reaches past the disk", [](ImagePatcher& p) { p.put(446 + 48 + 12, 0xFFFFFF00, 4); },
+             {ntfs, fat16, sized(fat32, 0xFFFFFF00), fat12, logicalFat32, ext}),
+        disk("extended chain links to itself", [=](ImagePatcher& p) { p.put(ebr + 446 + 16 + 8, 0, 4); },
+             {ntfs, fat16, fat32, fat12}),
+        disk("extended chain links past the disk", [=](ImagePatcher& p) { p.put(ebr + 446 + 16 + 8, 0xFFFFFFF0, 4); },
+             {ntfs, fat16, fat32, fat12}),
+        disk("logical start huge", [=](ImagePatcher& p) { p.put(ebr + 446 + 8, 0xFFFFFFF0, 4); },
+             {ntfs, fat16, fat32, logicalFat32, ext}),
+        // The partition table read once more as an extended record: its entries before the link
+        // come again as logical ones, and the chain ends at the record already seen.
+        disk("extended start at the table itself", [](ImagePatcher& p) { p.put(446 + 32 + 8, 0, 4); },
+             {ntfs, fat16, fat32, {"image.img #5 (NTFS)", 2048, 8192}, {"image.img #6 (FAT16)", 10240, 8192}}),
+        disk("EBR signature removed", [=](ImagePatcher& p) { p.put(ebr + 510, 0, 2); }, {ntfs, fat16, fat32}),
+        disk("disk truncated in the extended chain", [](ImagePatcher& p) { p.truncateVolumeAt(20000 * 512); },
+             {ntfs, fat16}),
+        // "MSDOS" in the OEM name still makes it a whole-disk volume, of the whole image's size.
+        {"whole-disk FAT with hostile geometry", "wholefat.img", field(13, 0, 1), false, 0,
+         std::vector<ListedEntry>{{"image.img (FAT16)", 0, 32768}}},
     });
 }
 

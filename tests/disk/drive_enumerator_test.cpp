@@ -3,6 +3,7 @@
 #include "disk/DriveEntryName.h"
 #include "disk/DriveEnumerator.h"
 #include "platform/DiskCatalogue.h"
+#include "platform/MountTable.h"
 #include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -371,17 +374,57 @@ TEST(DriveEntryName, NamesEntriesByMountPointBlockDeviceOrImage)
     }
 }
 
+// A /sys and /proc of our own in which a loop device maps one partition of an image at its byte
+// offset (as `losetup -o` does) and that loop device is mounted; the real ones are not touched.
+class MountedPartition {
+public:
+    MountedPartition(const QTemporaryDir& dir, const std::string& image, uint64_t startSector,
+                     const std::string& mountInfoPath)
+    {
+        const std::filesystem::path root = dir.filePath("system").toStdString();
+        const std::filesystem::path loop = root / "sys/block/loop7";
+        std::filesystem::create_directories(loop / "loop");
+        std::filesystem::create_directories(root / "proc/self");
+        std::ofstream(loop / "dev") << "7:7\n";
+        std::ofstream(loop / "loop/backing_file") << std::filesystem::canonical(image).string() << "\n";
+        std::ofstream(loop / "loop/offset") << startSector * 512 << "\n";
+        std::ofstream(root / "proc/self/mountinfo")
+            << "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+            << "41 22 7:7 / " << mountInfoPath << " rw,relatime shared:9 - vfat /dev/loop7 rw\n";
+        ::setenv(platform::kSystemRootVariable, root.c_str(), 1);
+    }
+    ~MountedPartition() { ::unsetenv(platform::kSystemRootVariable); }
+};
+
+// An entry of a type the program does not know is listed only while it is mounted, and then with
+// the unknown code and the type byte of its own, whatever entry came before it.
 TEST(DriveEnumerator, UnknownTypeNeverInheritsTheCodeBeforeIt)
 {
     QTemporaryDir dir;
     HandMadeDisk disk(16);
     disk.entry(0, 0, 0x07, 1, 4);
     disk.entry(0, 1, 0x27, 5, 4);
-    ImageEnvironment env(disk.write(dir, "mixed.img"));
-    RecordingSink sink;
-    ASSERT_TRUE(ScanLogicalDrives(sink));
-    ASSERT_EQ(sink.entries.size(), 1u);
-    EXPECT_EQ(sink.entries[0].record.fsCode, 50);
+    const std::string image = disk.write(dir, "mixed.img");
+    struct Case {
+        const char* what;
+        std::optional<uint64_t> mountedStart;
+        std::vector<Expected> entries;
+    } cases[] = {
+        {"nothing mounted", std::nullopt, {{"mixed.img #1 (NTFS)", 50, 1, 4, 0x07}}},
+        {"the unknown entry mounted", 5,
+         {{"mixed.img #1 (NTFS)", 50, 1, 4, 0x07}, {"/media/anna/OLD DISK", fs_code::Unknown, 5, 4, 0x27}}},
+        {"the NTFS entry mounted", 1, {{"/media/anna/OLD DISK", 50, 1, 4, 0x07}}},
+    };
+    ImageEnvironment env(image);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<MountedPartition> mounted;
+        if (c.mountedStart)
+            mounted.emplace(dir, image, *c.mountedStart, "/media/anna/OLD\\040DISK");
+        RecordingSink sink;
+        ASSERT_TRUE(ScanLogicalDrives(sink));
+        expectEntries(sink, c.entries, 0);
+    }
 }
 
 } // namespace

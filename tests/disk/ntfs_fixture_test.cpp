@@ -224,9 +224,13 @@ TEST_P(NtfsFixture, BlockAtVolumeOffsetIsTheSameRecord)
 
 INSTANTIATE_TEST_SUITE_P(Clusters, NtfsFixture,
                          testing::Values("ntfs-512.img", "ntfs-4k.img", "ntfs-64k.img", "ntfs-4krec.img"),
+                         // "ntfs_512" rather than "512": a name of digits alone reads as a row number
+                         // and CTest puts the quoted image name in its place.
                          [](const auto& info) {
                              std::string name = info.param;
-                             return name.substr(5, name.size() - 9);
+                             name = name.substr(0, name.size() - 4);
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
                          });
 
 } // namespace

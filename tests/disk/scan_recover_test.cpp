@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -45,6 +49,18 @@ struct Case {
     int mode;
 };
 
+const char* modeName(int mode) { return mode == scan_mode::Full ? "full" : "fast"; }
+
+// Readable values and names, so that one image and mode can be chosen with `ctest -R ntfs_4k_img_full`.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.image << ' ' << modeName(c.mode); }
+
+std::string caseName(const testing::TestParamInfo<Case>& info)
+{
+    std::string name = std::string(info.param.image) + '_' + modeName(info.param.mode);
+    std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    return name;
+}
+
 class ScanRecover : public testing::TestWithParam<Case> {};
 
 TEST_P(ScanRecover, EveryDeletedNtfsFileComesBackByteForByte)
@@ -72,9 +88,11 @@ TEST_P(ScanRecover, EveryDeletedNtfsFileComesBackByteForByte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, ScanRecover,
-                         testing::Values(Case{"ntfs-512.img", 0}, Case{"ntfs-4k.img", 0}, Case{"ntfs-64k.img", 0},
-                                         Case{"ntfs-4k.img", 1}, Case{"ntfs-64k.img", 1}, Case{"ntfs-4krec.img", 0},
-                                         Case{"ntfs-4krec.img", 1}));
+                         testing::Values(Case{"ntfs-512.img", scan_mode::Fast}, Case{"ntfs-4k.img", scan_mode::Fast},
+                                         Case{"ntfs-64k.img", scan_mode::Fast}, Case{"ntfs-4k.img", scan_mode::Full},
+                                         Case{"ntfs-64k.img", scan_mode::Full}, Case{"ntfs-4krec.img", scan_mode::Fast},
+                                         Case{"ntfs-4krec.img", scan_mode::Full}),
+                         caseName);
 
 TEST(ScanRecoverHostile, TheVolumesOwnNamesStayInsideTheDestination)
 {
