@@ -184,99 +184,76 @@ Result<MftRecordPosition> CNTFSDrive::MapMftRecord(uint64_t recordNumber) const
     uint64_t position = 0;
     if (__builtin_mul_overflow(recordNumber, uint64_t(recordSize_), &position))
         return platform::fail(invalid("record number out of range"));
-    for (const DataRun& run : mftRuns) {
-        if (position < run.length)
-            return MftRecordPosition{run.lcn, position};
-        position -= run.length;
+    for (size_t i = 0; i < mftRuns.size(); ++i) {
+        if (position < mftRuns[i].length)
+            return MftRecordPosition{i, position};
+        position -= mftRuns[i].length;
     }
     return platform::fail(invalid("MFT record " + std::to_string(recordNumber) + " lies beyond the MFT's runs"));
 }
 
-Result<size_t> CNTFSDrive::ReadClusters(uint64_t cluster, std::span<std::byte> buffer) const
+Result<size_t> CNTFSDrive::ReadClusters(uint64_t cluster, uint64_t byteOffset, std::span<std::byte> buffer) const
 {
-    if (!device_)
-        return platform::fail(Error::fromCode(platform::win::InvalidHandle, "no device is open"));
-    const auto position = ClusterOnDevice(cluster);
+    if (!isOpen_)
+        return platform::fail(NotOpen());
+    const auto position = ClusterOnDevice(cluster, byteOffset);
     if (!position)
         return platform::fail(invalid("cluster lies beyond any device"));
     return device_->readAt(*position, buffer);
 }
 
-std::optional<uint64_t> CNTFSDrive::ClusterOnDevice(uint64_t cluster) const
+std::optional<uint64_t> CNTFSDrive::ClusterOnDevice(uint64_t cluster, uint64_t byteOffset) const
 {
-    uint64_t position = 0;
-    if (__builtin_mul_overflow(cluster, uint64_t(clusterSize_), &position) ||
-        __builtin_add_overflow(position, volumeOffset(), &position))
-        return std::nullopt;
-    return position;
-}
-
-Result<void> CNTFSDrive::ReadVolumeBytes(uint64_t volumeByteOffset, std::span<std::byte> buffer) const
-{
-    if (!device_)
-        return platform::fail(Error::fromCode(platform::win::InvalidHandle, "no device is open"));
-    uint64_t position = 0;
-    if (__builtin_add_overflow(volumeByteOffset, volumeOffset(), &position))
-        return platform::fail(invalid("offset lies beyond any device"));
-    return device_->readExact(position, buffer);
+    NtfsVolumeGeometry geometry;
+    geometry.volumeOffset = volumeOffset();
+    geometry.clusterBytes = clusterSize_;
+    return geometry.deviceByte(cluster, byteOffset);
 }
 
 Result<MftRecordBytes> CNTFSDrive::ReadMftRecord(uint64_t recordNumber) const
 {
     if (!isOpen_)
         return platform::fail(NotOpen());
-    uint64_t position = 0;
-    if (__builtin_mul_overflow(recordNumber, uint64_t(recordSize_), &position))
-        return platform::fail(invalid("record number out of range"));
+    const auto start = MapMftRecord(recordNumber);
+    if (!start)
+        return platform::fail(start.error());
     MftRecordBytes bytes(recordSize_);
     size_t filled = 0;
-    // One walk over the runs finds the record's first byte and reads it piece by piece, in run
-    // order: a record spans at most as many runs as it has bytes.
-    for (const DataRun& run : mftRuns) {
-        if (filled == bytes.size())
-            break;
-        if (position >= run.length) {
-            position -= run.length;
-            continue;
-        }
+    uint64_t position = start->offsetInRun;
+    // From the run holding the first byte on, piece by piece in run order: a record spans at
+    // most as many runs as it has bytes.
+    for (size_t i = start->runIndex; i < mftRuns.size() && filled < bytes.size(); ++i) {
+        const DataRun& run = mftRuns[i];
         const size_t piece = static_cast<size_t>(std::min<uint64_t>(bytes.size() - filled, run.length - position));
         auto target = std::span(bytes).subspan(filled, piece);
         if (!run.sparse) {
-            uint64_t at = 0;
-            if (__builtin_mul_overflow(uint64_t(run.lcn), uint64_t(clusterSize_), &at) ||
-                __builtin_add_overflow(at, position, &at))
+            const auto at = ClusterOnDevice(uint64_t(run.lcn), position);
+            if (!at)
                 return platform::fail(invalid("MFT run lies beyond any device"));
-            if (auto r = ReadVolumeBytes(at, target); !r)
+            if (auto r = device_->readExact(*at, target); !r)
                 return platform::fail(std::move(Error(r.error()).within("MFT record " + std::to_string(recordNumber))));
         }
         filled += piece;
         position = 0;
     }
-    if (filled == 0)
-        return platform::fail(invalid("MFT record " + std::to_string(recordNumber) + " lies beyond the MFT's runs"));
     if (filled < bytes.size())
         return platform::fail(invalid("MFT record " + std::to_string(recordNumber) + " runs past the MFT's runs"));
     fixUpIfRecord(bytes);
     return bytes;
 }
 
-Result<MftRecordBytes> CNTFSDrive::ReadRecordAt(uint64_t volumeByteOffset) const
+Result<MftRecordBytes> CNTFSDrive::ReadRecordAt(uint64_t cluster, uint64_t byteOffset) const
 {
     if (!isOpen_)
         return platform::fail(NotOpen());
+    const auto at = ClusterOnDevice(cluster, byteOffset);
+    if (!at)
+        return platform::fail(invalid("offset lies beyond any device"));
     MftRecordBytes bytes(recordSize_);
-    if (auto r = ReadVolumeBytes(volumeByteOffset, bytes); !r)
+    if (auto r = device_->readExact(*at, bytes); !r)
         return platform::fail(r.error());
     fixUpIfRecord(bytes);
     return bytes;
-}
-
-Result<std::vector<std::byte>> CNTFSDrive::ReadRecordData(uint64_t recordNumber, uint64_t maxBytes)
-{
-    auto record = ReadMftRecord(recordNumber);
-    if (!record)
-        return platform::fail(record.error());
-    return ReadFileData(*record, maxBytes);
 }
 
 Result<void> CNTFSDrive::StreamRecordData(uint64_t recordNumber, const NtfsDataSink& sink)

@@ -31,7 +31,7 @@ using MftRecordBytes = std::vector<std::byte>;
 
 // Where record N of the master file table lies: the run holding its first byte.
 struct MftRecordPosition {
-    int64_t runLcn = 0;        // first cluster of that run
+    size_t runIndex = 0;       // that run's index in mftRuns
     uint64_t offsetInRun = 0;  // byte offset of the record inside the run
 };
 
@@ -68,18 +68,20 @@ public:
 
     // Record N's position through the MFT's runs; 87 when N lies beyond them.
     platform::Result<MftRecordPosition> MapMftRecord(uint64_t recordNumber) const;
-    // Reads buffer.size() bytes at a volume cluster; returns the bytes read (fewer at the device's end).
-    platform::Result<size_t> ReadClusters(uint64_t cluster, std::span<std::byte> buffer) const;
+    // Reads buffer.size() bytes from `byteOffset` bytes past the start of volume cluster
+    // `cluster` (the offset need not end on a cluster); returns the bytes read (fewer at the
+    // device's end), 87 when the position lies beyond any device.
+    platform::Result<size_t> ReadClusters(uint64_t cluster, uint64_t byteOffset, std::span<std::byte> buffer) const;
 
     // THE way to read MFT record N: its exact bytes through the MFT's runs, for any cluster size,
     // also when the record spans two runs (a sparse stretch reads as zeros), fixed up when it is
     // a FILE record with a sane update-sequence array (else returned as read, for the parser to
     // reject). A short read fails.
     platform::Result<MftRecordBytes> ReadMftRecord(uint64_t recordNumber) const;
-    // The record-sized block at a byte offset of the volume (the full scan's blocks), fixed up likewise.
-    platform::Result<MftRecordBytes> ReadRecordAt(uint64_t volumeByteOffset) const;
-    // Record N's file data by number: in memory (capped) or streamed.
-    platform::Result<std::vector<std::byte>> ReadRecordData(uint64_t recordNumber, uint64_t maxBytes);
+    // The record-sized block `byteOffset` bytes past the start of volume cluster `cluster` (the
+    // full scan's blocks), fixed up likewise. A short read fails.
+    platform::Result<MftRecordBytes> ReadRecordAt(uint64_t cluster, uint64_t byteOffset) const;
+    // Record N's file data by number, streamed as CopyFileData does.
     platform::Result<void> StreamRecordData(uint64_t recordNumber, const NtfsDataSink& sink);
 
     // The full scan counts records as record-sized blocks from the MFT's first cluster: it puts
@@ -108,9 +110,9 @@ public:
 private:
     platform::Result<void> PrepareRecord(CMFTRecord& parser) const;
     platform::Result<void> Finish(CMFTRecord& parser, platform::Result<void> result);
-    // Device byte of a volume cluster; nullopt when it lies beyond any device.
-    std::optional<uint64_t> ClusterOnDevice(uint64_t cluster) const;
-    platform::Result<void> ReadVolumeBytes(uint64_t volumeByteOffset, std::span<std::byte> buffer) const;
+    // Device byte `byteOffset` bytes past the start of a volume cluster; nullopt when it lies
+    // beyond any device (a negative LCN taken as unsigned does too).
+    std::optional<uint64_t> ClusterOnDevice(uint64_t cluster, uint64_t byteOffset = 0) const;
     platform::Error NotOpen() const;
 
     platform::DevicePtr device_;

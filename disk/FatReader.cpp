@@ -210,7 +210,6 @@ platform::Result<void> FatScanVolume(FatVolume& volume, FileNode& parent, const 
     volume.visitedClusters.clear();
     if (auto boot = FatReadBootSector(volume); !boot)
         return boot;
-    FatSeekRootDir(volume);
     uint32_t root = 0;
     if (volume.fatType == 32) {
         root = volume.rootCluster;

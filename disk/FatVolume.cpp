@@ -1,4 +1,4 @@
-// Opening a FAT volume, its boot sector, cluster arithmetic, the cursor reads and chain steps.
+// Opening a FAT volume, its boot sector, cluster arithmetic, chain steps and the contiguous read.
 #include "disk/FatVolume.h"
 
 #include <algorithm>
@@ -40,55 +40,22 @@ Result<void> FatReadBootSector(FatVolume& volume)
     volume.fatType = boot->fatBits;
     // The root field of FAT32 is honoured when it names a data cluster; formatters put it at 2.
     volume.rootCluster = volume.isDataCluster(boot->rootCluster) ? boot->rootCluster : 2;
-    volume.position = 0;
     volume.table = FatTable(volume.range(), uint64_t(boot->reservedSectors) * boot->bytesPerSector,
                             boot->fatSectors * boot->bytesPerSector, boot->fatBits, boot->clusterCount);
     return {};
 }
 
-uint64_t FatSeek(FatVolume& volume, int64_t distance, FatSeekOrigin origin)
+uint64_t FatSeekRootDir(const FatVolume& volume)
 {
-    const uint64_t base = origin == FatSeekOrigin::Begin ? 0 : volume.position;
-    if (distance < 0) {
-        const uint64_t back = uint64_t(-(distance + 1)) + 1; // no overflow for INT64_MIN
-        volume.position = back > base ? 0 : base - back;
-    } else {
-        const uint64_t forward = uint64_t(distance);
-        volume.position = forward > std::numeric_limits<uint64_t>::max() - base ? std::numeric_limits<uint64_t>::max()
-                                                                                 : base + forward;
-    }
-    return volume.position;
-}
-
-Result<void> FatRead(FatVolume& volume, std::span<std::byte> buffer)
-{
-    if (auto read = volume.range().readExact(volume.position, buffer); !read)
-        return read;
-    volume.position += buffer.size();
-    return {};
-}
-
-Result<void> FatReadSector(FatVolume& volume, std::span<std::byte> buffer)
-{
-    const size_t sectorBytes = volume.geometry.bytesPerSector;
-    if (buffer.size() < sectorBytes)
-        return platform::fail(Error::fromCode(platform::win::InvalidParameter, "Sector buffer too small"));
-    return FatRead(volume, buffer.first(sectorBytes));
+    const FatBootSector& g = volume.geometry;
+    return (g.reservedSectors + uint64_t(g.fatCount) * g.fatSectors) * g.bytesPerSector;
 }
 
 uint64_t FatDataAreaOffset(const FatVolume& volume)
 {
     const FatBootSector& g = volume.geometry;
-    const uint64_t tablesEnd = g.reservedSectors + uint64_t(g.fatCount) * g.fatSectors;
     const uint64_t rootSectors = volume.fatType == 32 ? 0 : g.rootDirSectors;
-    return (tablesEnd + rootSectors) * g.bytesPerSector;
-}
-
-uint64_t FatSeekRootDir(FatVolume& volume)
-{
-    const FatBootSector& g = volume.geometry;
-    const uint64_t tablesEnd = g.reservedSectors + uint64_t(g.fatCount) * g.fatSectors;
-    return FatSeek(volume, static_cast<int64_t>(tablesEnd * g.bytesPerSector), FatSeekOrigin::Begin);
+    return FatSeekRootDir(volume) + rootSectors * g.bytesPerSector;
 }
 
 uint64_t FatClusterToOffset(const FatVolume& volume, uint32_t cluster)
@@ -97,16 +64,6 @@ uint64_t FatClusterToOffset(const FatVolume& volume, uint32_t cluster)
     // wrapping around to a huge offset.
     const uint64_t index = cluster >= 2 ? uint64_t(cluster) - 2 : 0;
     return FatDataAreaOffset(volume) + index * volume.geometry.clusterBytes();
-}
-
-uint64_t FatClusterToDeviceOffset(const FatVolume& volume, uint32_t cluster)
-{
-    return volume.partitionOffset + FatClusterToOffset(volume, cluster);
-}
-
-uint64_t FatSeekCluster(FatVolume& volume, uint32_t cluster)
-{
-    return FatSeek(volume, static_cast<int64_t>(FatClusterToOffset(volume, cluster)), FatSeekOrigin::Begin);
 }
 
 bool FatIsEndOfChain(int fatType, uint32_t value)
@@ -123,7 +80,6 @@ uint32_t FatNextCluster(FatVolume& volume, uint32_t cluster)
     auto entry = volume.table.entry(cluster);
     if (!entry || FatIsEndOfChain(volume.fatType, *entry) || !volume.isDataCluster(*entry))
         return kFatEndOfChain;
-    FatSeekCluster(volume, *entry);
     return *entry;
 }
 

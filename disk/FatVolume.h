@@ -22,7 +22,6 @@ inline constexpr uint32_t kFatEndOfChain = 0x0FFFFFF8;
 struct FatVolume {
     platform::DevicePtr device;  // opened read-only by the caller
     uint64_t partitionOffset = 0; // byte offset of the volume on `device` (start sector x 512)
-    uint64_t position = 0;        // the cursor of FatSeek/FatRead, relative to the volume
 
     FatBootSector geometry;       // bytes per sector, sectors per cluster, FAT count and size...
     int fatType = 0;              // 12, 16 or 32; 0 until a boot sector was read
@@ -43,40 +42,26 @@ struct FatVolume {
     bool isDataCluster(uint64_t cluster) const { return cluster >= 2 && cluster < clusterLimit(); }
 };
 
-enum class FatSeekOrigin { Begin, Current };
-
 // Opens the FAT volume at `partitionOffset` of `device`: reads its boot sector (FatReadBootSector).
 platform::Result<FatVolume> FatOpenVolume(platform::DevicePtr device, uint64_t partitionOffset);
 
-// Moves the cursor: from the volume start (Begin) or from the cursor (Current). Returns the new
-// position; a position before the volume start becomes 0.
-uint64_t FatSeek(FatVolume& volume, int64_t distance, FatSeekOrigin origin);
-// Reads exactly `buffer.size()` bytes at the cursor and advances it; a short or failed read is an
-// error and leaves the cursor where it was.
-platform::Result<void> FatRead(FatVolume& volume, std::span<std::byte> buffer);
-// FatRead of one sector (`bytesPerSector` bytes) into the front of `buffer`.
-platform::Result<void> FatReadSector(FatVolume& volume, std::span<std::byte> buffer);
 // Reads the boot sector at the volume start and sets the geometry, the FAT type and the table.
 // Refuses a boot sector the arithmetic cannot use (zero bytes per sector, sectors per cluster or
 // FAT count; a data area beyond the volume).
 platform::Result<void> FatReadBootSector(FatVolume& volume);
-// Seeks to the first byte after the tables: the FAT12/16 root region, or the data area on FAT32.
-uint64_t FatSeekRootDir(FatVolume& volume);
+// The first byte after the tables, relative to the volume: the FAT12/16 root region, or the
+// data area on FAT32.
+uint64_t FatSeekRootDir(const FatVolume& volume);
 
 // First byte of the data area (cluster 2), relative to the volume.
 uint64_t FatDataAreaOffset(const FatVolume& volume);
-// Byte offset of `cluster` relative to the volume start.
+// Byte offset of `cluster` relative to the volume start; reads at it go through range().
 uint64_t FatClusterToOffset(const FatVolume& volume, uint32_t cluster);
-// Byte offset of `cluster` on the device (the volume's offset added): where the copy-out and the
-// preview find a file's first byte.
-uint64_t FatClusterToDeviceOffset(const FatVolume& volume, uint32_t cluster);
-uint64_t FatSeekCluster(FatVolume& volume, uint32_t cluster);
 
 // True for the FAT type's end-of-chain values (0xFF8, 0xFFF8, 0x0FFFFFF8 and above).
 bool FatIsEndOfChain(int fatType, uint32_t value);
-// The cluster after `cluster` in its chain, and the cursor moved to its first byte; or
-// kFatEndOfChain, cursor unmoved, when the chain ends there, the entry is free, reserved, bad or
-// points beyond the volume, or the table cannot be read.
+// The cluster after `cluster` in its chain; or kFatEndOfChain when the chain ends there, the
+// entry is free, reserved, bad or points beyond the volume, or the table cannot be read.
 uint32_t FatNextCluster(FatVolume& volume, uint32_t cluster);
 
 // Reads `buffer.size()` bytes of a file laid out contiguously from `firstCluster`, starting

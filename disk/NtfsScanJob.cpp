@@ -48,12 +48,10 @@ private:
         // partition or the device's end is no folder (the file goes under "?"), not a failed scan.
         const auto noFolder = platform::fail(platform::Error::fromCode(
             platform::win::InvalidParameter, "MFT record " + std::to_string(recordNumber) + " lies beyond the partition"));
-        uint64_t offset = 0, volumeByte = 0;
-        if (__builtin_mul_overflow(recordNumber, uint64_t(drive_.recordSize()), &offset) || offset >= fullScanRun_->length
-            || __builtin_mul_overflow(uint64_t(fullScanRun_->lcn), uint64_t(drive_.clusterSize()), &volumeByte)
-            || __builtin_add_overflow(volumeByte, offset, &volumeByte))
+        uint64_t offset = 0;
+        if (__builtin_mul_overflow(recordNumber, uint64_t(drive_.recordSize()), &offset) || offset >= fullScanRun_->length)
             return noFolder;
-        auto bytes = drive_.ReadRecordAt(volumeByte);
+        auto bytes = drive_.ReadRecordAt(uint64_t(fullScanRun_->lcn), offset);
         if (!bytes)
             return noFolder;
         return bytes;
@@ -90,7 +88,8 @@ public:
                 if (run.sparse) {
                     std::ranges::fill(buffer, std::byte{0});
                 } else {
-                    auto read = readRunBytes(run, offset, buffer);
+                    // A chunk need not start on a cluster when clusters are larger than a chunk.
+                    auto read = drive_.ReadClusters(uint64_t(run.lcn), offset, buffer);
                     if (!read)
                         return false;
                     got = *read;
@@ -105,18 +104,6 @@ public:
     }
 
 private:
-    // Reads at a byte offset of a run (a chunk need not start on a cluster when clusters are
-    // larger than a chunk); fewer bytes come back at the device's end.
-    platform::Result<size_t> readRunBytes(const DataRun& run, uint64_t offset, std::span<std::byte> buffer) const
-    {
-        uint64_t position = 0;
-        if (run.lcn < 0 || __builtin_mul_overflow(uint64_t(run.lcn), uint64_t(drive_.clusterSize()), &position)
-            || __builtin_add_overflow(position, offset, &position)
-            || __builtin_add_overflow(position, drive_.volumeOffset(), &position))
-            return platform::fail(platform::Error::fromCode(platform::win::InvalidParameter, "run lies beyond any device"));
-        return drive_.device()->readAt(position, buffer);
-    }
-
     // Describes each whole record-sized slice; false when a parent lookup failed and ended the scan.
     bool examine(std::span<std::byte> bytes)
     {

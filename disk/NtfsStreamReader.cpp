@@ -63,12 +63,10 @@ private:
 
 Result<uint64_t> deviceByteOf(const NtfsVolumeGeometry& volume, const DataRun& run, uint64_t offset)
 {
-    uint64_t position = 0;
-    if (__builtin_mul_overflow(uint64_t(run.lcn), volume.clusterBytes, &position) ||
-        __builtin_add_overflow(position, offset, &position) ||
-        __builtin_add_overflow(position, volume.volumeOffset, &position))
+    const auto position = volume.deviceByte(uint64_t(run.lcn), offset);
+    if (!position)
         return platform::fail(invalid(kOutsideVolumeReason));
-    return position;
+    return *position;
 }
 
 // Reads `bytes` of a run from `offset` on into the writer (only what lies before the valid data
@@ -223,6 +221,15 @@ Result<void> streamCompressed(const NtfsVolumeGeometry& volume, const DataRunLis
 }
 
 } // namespace
+
+std::optional<uint64_t> NtfsVolumeGeometry::deviceByte(uint64_t cluster, uint64_t offset) const
+{
+    uint64_t position = 0;
+    if (__builtin_mul_overflow(cluster, clusterBytes, &position) || __builtin_add_overflow(position, offset, &position)
+        || __builtin_add_overflow(position, volumeOffset, &position))
+        return std::nullopt;
+    return position;
+}
 
 platform::Error ntfsTooLarge(uint64_t dataSize, uint64_t maxBytes)
 {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -31,6 +32,10 @@ struct NtfsVolumeGeometry {
     uint64_t volumeOffset = 0;    // device byte of cluster 0
     uint64_t clusterBytes = 0;
     uint64_t clusterCount = 0;    // clusters of the volume; 0 when not known (no bound checked)
+
+    // Device byte `offset` bytes past the start of volume cluster `cluster`; nullopt when it
+    // lies beyond any device (a negative LCN taken as unsigned does too).
+    std::optional<uint64_t> deviceByte(uint64_t cluster, uint64_t offset = 0) const;
 };
 
 // What a non-resident data attribute's header says about its stream besides the runs.

@@ -110,7 +110,6 @@ TEST(FatChain, NextClusterEndsOnEveryValueThatCannotContinue)
     v.setFat(7, 1);       // reserved
     FatVolume vol = v.open();
     EXPECT_EQ(FatNextCluster(vol, 2), 3u);
-    EXPECT_EQ(vol.position, FatClusterToOffset(vol, 3)) << "the cursor moves to the next cluster";
     for (uint32_t c : {3u, 4u, 5u, 6u, 7u, 500u}) {
         SCOPED_TRACE(c);
         EXPECT_EQ(FatNextCluster(vol, c), kFatEndOfChain);
@@ -122,7 +121,7 @@ TEST(FatChain, NextClusterEndsOnEveryValueThatCannotContinue)
     EXPECT_TRUE(FatIsEndOfChain(32, 0x0FFFFFF8));
 }
 
-TEST(FatOffsets, ClusterArithmeticIsSixtyFourBitAndHonoursThePartitionOffset)
+TEST(FatOffsets, ClusterArithmeticIsSixtyFourBit)
 {
     FatVolume vol;
     vol.partitionOffset = 1 << 20;
@@ -136,13 +135,15 @@ TEST(FatOffsets, ClusterArithmeticIsSixtyFourBitAndHonoursThePartitionOffset)
     const uint64_t dataStart = (32 + 2 * 8000) * 512ULL;
     EXPECT_EQ(FatClusterToOffset(vol, 2), dataStart);
     EXPECT_EQ(FatClusterToOffset(vol, 2'000'000), dataStart + 1'999'998ULL * 4096) << "beyond 4 GB";
-    EXPECT_EQ(FatClusterToDeviceOffset(vol, 2'000'000), (1 << 20) + dataStart + 1'999'998ULL * 4096);
+    EXPECT_EQ(FatSeekRootDir(vol), dataStart) << "the FAT32 root lies in the data area";
 
     vol.fatType = 16;
     vol.geometry.rootDirSectors = 32;
     EXPECT_EQ(FatClusterToOffset(vol, 2), dataStart + 32 * 512) << "the FAT16 root region comes first";
+    EXPECT_EQ(FatSeekRootDir(vol), dataStart);
 }
 
+// The volume starts 4096 bytes into the image, as a partition would: reads add that offset.
 TEST(FatReadContiguous, ReadsFromTheFirstClusterOnAndFailsOffTheVolume)
 {
     FatTestVolume v = FatTestVolume::fat12();
@@ -151,7 +152,7 @@ TEST(FatReadContiguous, ReadsFromTheFirstClusterOnAndFailsOffTheVolume)
         data[i] = uint8_t(i * 7);
     v.write(v.clusterOffset(10), data);
     FatVolume vol = v.open(4096);
-    EXPECT_EQ(FatClusterToDeviceOffset(vol, 10), 4096 + v.clusterOffset(10));
+    EXPECT_EQ(FatClusterToOffset(vol, 10), v.clusterOffset(10));
 
     std::vector<std::byte> out(600);
     ASSERT_TRUE(FatReadContiguous(vol, 10, 100, out));
@@ -163,20 +164,23 @@ TEST(FatReadContiguous, ReadsFromTheFirstClusterOnAndFailsOffTheVolume)
     EXPECT_FALSE(FatReadContiguous(vol, 62, 0, tooLong)) << "runs off the volume's end: a short read fails";
 }
 
-TEST(FatCursor, SeekReadAndRootPosition)
+// The walk and the label lookup read the root where FatSeekRootDir puts it, through the range
+// that starts at the partition and ends with the volume.
+TEST(FatRootDir, IsReadThroughTheVolumeRange)
 {
-    FatTestVolume v = FatTestVolume::fat12();
-    v.write(v.rootOffset(), FatTestVolume::slot("HELLO   TXT", 0x20, 0));
-    FatVolume vol = v.open(512);
-    EXPECT_EQ(FatSeekRootDir(vol), v.rootOffset());
-    std::vector<std::byte> sector(512);
-    ASSERT_TRUE(FatReadSector(vol, sector));
-    EXPECT_EQ(char(sector[0]), 'H');
-    EXPECT_EQ(FatSeek(vol, 0, FatSeekOrigin::Current), v.rootOffset() + 512);
-    EXPECT_EQ(FatSeek(vol, -100000, FatSeekOrigin::Current), 0u);
-    FatSeek(vol, int64_t(v.bytes.size()) - 10, FatSeekOrigin::Begin);
-    EXPECT_FALSE(FatReadSector(vol, sector)) << "short read at the volume end";
-    EXPECT_EQ(vol.position, v.bytes.size() - 10) << "a failed read leaves the cursor";
+    struct Case { const char* what; FatTestVolume volume; };
+    Case cases[] = {{"FAT12", FatTestVolume::fat12()}, {"FAT32", FatTestVolume::fat32()}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FatTestVolume& v = c.volume;
+        v.write(v.rootOffset(), FatTestVolume::slot("HELLO   TXT", 0x20, 0));
+        FatVolume vol = v.open(512);
+        EXPECT_EQ(FatSeekRootDir(vol), v.rootOffset());
+        std::vector<std::byte> sector(512);
+        ASSERT_TRUE(vol.range().readExact(FatSeekRootDir(vol), sector));
+        EXPECT_EQ(char(sector[0]), 'H');
+        EXPECT_FALSE(vol.range().readExact(v.bytes.size() - 10, sector)) << "short read at the volume end";
+    }
 }
 
 } // namespace

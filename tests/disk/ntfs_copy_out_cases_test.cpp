@@ -103,7 +103,9 @@ TEST_F(NtfsCopyOutCases, CompressedFilesComeBackAsTheirOriginalBytes)
         }
 
         // The preview reads the same expanded bytes.
-        auto data = drive->ReadRecordData(fixture.file(path).record, 16 << 20);
+        auto previewed = drive->ReadMftRecord(fixture.file(path).record);
+        ASSERT_TRUE(previewed) << previewed.error().describe();
+        auto data = drive->ReadFileData(*previewed, 16 << 20);
         ASSERT_TRUE(data) << data.error().describe();
         EXPECT_TRUE(std::string(reinterpret_cast<const char*>(data->data()), data->size()) == original);
 

@@ -89,7 +89,9 @@ TEST_F(NtfsDftt, DeletedFileDataMatchesThePublishedDigests)
         if (e.folder)
             continue;
         SCOPED_TRACE(e.name);
-        auto data = drive.ReadRecordData(e.record, 1 << 20);
+        auto record = drive.ReadMftRecord(e.record);
+        ASSERT_TRUE(record) << record.error().describe();
+        auto data = drive.ReadFileData(*record, 1 << 20);
         ASSERT_TRUE(data) << data.error().describe();
         EXPECT_EQ(data->size(), e.size);
         EXPECT_EQ(md5(*data), e.md5);
@@ -106,7 +108,9 @@ TEST_F(NtfsDftt, DeletedFileDataMatchesThePublishedDigests)
 TEST_F(NtfsDftt, ReadsTheBitmapByRecordNumber)
 {
     // $Bitmap (record 6): one bit per cluster of the volume, the MFT's own clusters in use.
-    auto bitmap = drive.ReadRecordData(6, 1 << 20);
+    auto record = drive.ReadMftRecord(6);
+    ASSERT_TRUE(record) << record.error().describe();
+    auto bitmap = drive.ReadFileData(*record, 1 << 20);
     ASSERT_TRUE(bitmap) << bitmap.error().describe();
     EXPECT_GE(bitmap->size() * 8, 6160384u / 1024 - 8);
     const uint64_t mft = uint64_t(drive.mftRuns.at(0).lcn);

@@ -129,6 +129,8 @@ TEST(NtfsDriveRequests, NeedAnOpenDrive)
     EXPECT_EQ(info.fileName, "stale");
     EXPECT_EQ(drive.ReadFileData(rec, 100).error().code, 12u);
     EXPECT_EQ(drive.ReadMftRecord(0).error().code, 12u);
+    EXPECT_EQ(drive.ReadRecordAt(0, 0).error().code, 12u);
+    EXPECT_EQ(drive.ReadClusters(0, 0, rec).error().code, 12u);
     EXPECT_EQ(drive.LoadMFT(4).error().code, 12u);
 }
 
@@ -145,7 +147,8 @@ TEST(NtfsDriveMap, MapsRecordNumbersThroughTheRuns)
         SCOPED_TRACE(c.record);
         auto position = drive.MapMftRecord(c.record);
         ASSERT_TRUE(position);
-        EXPECT_EQ(position->runLcn, c.lcn);
+        ASSERT_LT(position->runIndex, drive.mftRuns.size());
+        EXPECT_EQ(drive.mftRuns[position->runIndex].lcn, c.lcn);
         EXPECT_EQ(position->offsetInRun, c.offset);
     }
     EXPECT_EQ(drive.MapMftRecord(320).error().code, 87u);
@@ -164,11 +167,25 @@ TEST(NtfsDriveRead, ReadClustersCountsFromThePartitionStart)
     drive.SetDriveHandle(image.open());
     drive.SetStartSector(2048, 512);
     ASSERT_TRUE(drive.Open());
+    // Cluster 10 with 4096-byte clusters and a partition at byte 1048576: device byte 1089536,
+    // also when named as an offset past an earlier cluster (how the sweep reads big clusters).
+    for (auto [cluster, offset] : {std::pair<uint64_t, uint64_t>{10, 0}, {9, 4096}, {0, 40960}}) {
+        SCOPED_TRACE(cluster);
+        Bytes buffer(4);
+        auto n = drive.ReadClusters(cluster, offset, buffer);
+        ASSERT_TRUE(n);
+        EXPECT_EQ(*n, 4u);
+        EXPECT_EQ(buffer, bytesOf({'m', 'a', 'r', 'k'}));
+    }
+    // The full scan's blocks count from the same place.
+    auto block = drive.ReadRecordAt(9, 4096);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(Bytes(block->begin(), block->begin() + 4), bytesOf({'m', 'a', 'r', 'k'}));
+
     Bytes buffer(4);
-    auto n = drive.ReadClusters(10, buffer);
-    ASSERT_TRUE(n);
-    EXPECT_EQ(*n, 4u);
-    EXPECT_EQ(buffer, bytesOf({'m', 'a', 'r', 'k'}));
+    EXPECT_EQ(drive.ReadClusters(uint64_t(int64_t{-1}), 0, buffer).error().code, 87u) << "a negative LCN";
+    EXPECT_EQ(drive.ReadClusters(1, UINT64_MAX, buffer).error().code, 87u);
+    EXPECT_EQ(drive.ReadRecordAt(uint64_t(int64_t{-1}), 0).error().code, 87u);
 }
 
 TEST(NtfsDriveRead, RecordSpanningTwoRunsIsReadWhole)
@@ -191,7 +208,7 @@ TEST(NtfsDriveRead, RecordSpanningTwoRunsIsReadWhole)
     ASSERT_TRUE(drive.GetFileInfo(1, *record, info, false));
     EXPECT_EQ(info.fileName, "span.txt");
     EXPECT_EQ(info.isDeleted, 1);
-    auto data = drive.ReadRecordData(1, 1000);
+    auto data = drive.ReadFileData(*record, 1000);
     ASSERT_TRUE(data);
     EXPECT_EQ(*data, content);
     EXPECT_EQ(drive.ReadMftRecord(8).error().code, 87u); // beyond both runs

@@ -133,7 +133,9 @@ TEST_P(NtfsFixture, ReadsDeletedFilesBackByteForByte)
         SCOPED_TRACE(e.path);
         const std::string expected = original(e);
         ASSERT_EQ(expected.size(), e.size);
-        auto data = drive.ReadRecordData(e.record, 16 << 20);
+        auto record = drive.ReadMftRecord(e.record);
+        ASSERT_TRUE(record) << record.error().describe();
+        auto data = drive.ReadFileData(*record, 16 << 20);
         ASSERT_TRUE(data) << data.error().describe();
         EXPECT_TRUE(text(*data) == expected);
         std::string streamed;
@@ -161,7 +163,7 @@ TEST_P(NtfsFixture, NamedStreamIsNotTheFileData)
         NTFSFileInfo info;
         ASSERT_TRUE(drive.GetFileInfo(0, *record, info, false));
         EXPECT_NE(info.dataSize, e.size);
-        auto data = drive.ReadRecordData(e.record, 1 << 20);
+        auto data = drive.ReadFileData(*record, 1 << 20);
         ASSERT_TRUE(data);
         EXPECT_FALSE(text(*data) == original(e));
     }
@@ -213,10 +215,10 @@ TEST_P(NtfsFixture, BlockAtVolumeOffsetIsTheSameRecord)
 {
     // mkntfs lays the MFT out in one run, so the full scan's blocks line up with record numbers.
     ASSERT_FALSE(drive.mftRuns.empty());
-    const uint64_t mftStart = uint64_t(drive.mftRuns[0].lcn) * drive.clusterSize();
+    const uint64_t mftCluster = uint64_t(drive.mftRuns[0].lcn);
     for (const Entry& e : entries) {
         auto byNumber = drive.ReadMftRecord(e.record);
-        auto byOffset = drive.ReadRecordAt(mftStart + e.record * drive.recordSize());
+        auto byOffset = drive.ReadRecordAt(mftCluster, e.record * drive.recordSize());
         ASSERT_TRUE(byNumber && byOffset);
         EXPECT_TRUE(*byNumber == *byOffset) << e.path;
     }

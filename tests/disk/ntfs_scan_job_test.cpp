@@ -132,7 +132,8 @@ TEST(NtfsScanJob, FragmentedTableKeepsTheFoldersInAFullScan)
         SCOPED_TRACE(path.toStdString());
         auto position = fast.ntfsDrive->MapMftRecord(file.id);
         ASSERT_TRUE(position.has_value());
-        const uint64_t block = (uint64_t(position->runLcn - firstLcn) * 4096 + position->offsetInRun) / 1024;
+        const int64_t runLcn = fast.ntfsDrive->mftRuns[position->runIndex].lcn;
+        const uint64_t block = (uint64_t(runLcn - firstLcn) * 4096 + position->offsetInRun) / 1024;
         ASSERT_TRUE(found.count(path));
         EXPECT_EQ(found.at(path).id, block);
         EXPECT_EQ(found.at(path).sourcePath, file.sourcePath);
