@@ -7,8 +7,6 @@ namespace {
 
 constexpr int64_t kTicksPerSecond = 10'000'000;
 
-int sign(std::strong_ordering o) { return o < 0 ? -1 : (o > 0 ? 1 : 0); }
-
 // The date text shows whole seconds, so times within one second sort as equal; a time that does
 // not convert has an empty text, which sorts before every date.
 uint64_t timeKey(FileTime time)
@@ -29,44 +27,27 @@ uint64_t numberKey(const FileNode* node, int column)
     }
 }
 
-// Folders first (or, with `folderFirst` false, last); 0 when both are folders or both files.
-int compareFolders(const ListSortItem& a, const ListSortItem& b, bool folderFirst)
-{
-    if (a.folder == b.folder)
-        return 0;
-    return a.folder == folderFirst ? -1 : 1;
-}
-
 } // namespace
 
-ListSortItem FillSortItem(const FileNode* node, uint32_t position)
+NameSortItem FillSortItem(const FileNode* node, uint32_t position)
 {
-    return {OrdinalSortPrefix(node->name()), node, position, node->isFolder != 0};
+    return {OrdinalSortPrefix(node->name()), position, node->isFolder != 0};
 }
 
-ListSortItem ColumnSortItem(const FileNode* node, uint32_t position, int column)
+NameSortItem NameSortItemOf(const FileNode* node, uint32_t position)
 {
-    const SortPrefix key = column == 0 ? NaturalSortPrefix(node->name()) : SortPrefix{0, numberKey(node, column)};
-    return {key, node, position, node->isFolder != 0};
+    return {NaturalSortPrefix(node->name()), position, node->isFolder != 0};
 }
 
-int CompareFolderFirst(const ListSortItem& a, const ListSortItem& b)
+NumberSortItem NumberSortItemOf(const FileNode* node, uint32_t position, int column)
 {
-    if (const int f = compareFolders(a, b, true); f != 0)
-        return f;
-    if (a.key != b.key)
-        return sign(a.key <=> b.key);
-    const int c = a.node->name().compare(b.node->name(), Qt::CaseSensitive);
+    return {numberKey(node, column), position, node->isFolder != 0};
+}
+
+int CompareOrdinalNames(const FileNode* a, const FileNode* b)
+{
+    const int c = a->name().compare(b->name(), Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-int CompareListItems(const ListSortItem& a, const ListSortItem& b, const ListSortState& state)
-{
-    if (const int f = compareFolders(a, b, state.ascending); f != 0)
-        return f;
-    int c = sign(a.key <=> b.key);
-    // Equal name prefixes: only the whole names can tell; equal numbers are equal texts.
-    if (c == 0 && state.column == 0)
-        c = CompareNatural(a.node->name(), b.node->name());
-    return state.ascending ? c : -c;
-}
+int CompareNaturalNames(const FileNode* a, const FileNode* b) { return CompareNatural(a->name(), b->name()); }

@@ -38,16 +38,16 @@ void ResultListModel::setTitles(const QStringList& titles)
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
-template <class ItemOf, class Compare>
+template <class Item, class ItemOf, class Compare>
 void ResultListModel::reorder(ItemOf itemOf, Compare compare)
 {
-    std::vector<ListSortItem> items;
+    std::vector<Item> items;
     items.reserve(rows_.size());
     for (uint32_t position : rows_)
         items.push_back(itemOf(folder_->children[position], position));
     // Stable, so rows that compare equal keep their order from one click to the next.
     std::stable_sort(items.begin(), items.end(),
-                     [&](const ListSortItem& a, const ListSortItem& b) { return compare(a, b) < 0; });
+                     [&](const Item& a, const Item& b) { return compare(a, b) < 0; });
     for (size_t r = 0; r < items.size(); ++r)
         rows_[r] = items[r].position;
 }
@@ -62,7 +62,9 @@ void ResultListModel::setFolder(FileNode* folder)
         rows_.resize(folder_->children.size());
         std::iota(rows_.begin(), rows_.end(), 0u);
         std::erase_if(rows_, [&](uint32_t i) { return folder_->children[i] == nullptr; });
-        reorder(FillSortItem, CompareFolderFirst);
+        reorder<NameSortItem>(FillSortItem, [&](const NameSortItem& a, const NameSortItem& b) {
+            return CompareFolderFirst(a, b, folder_->children);
+        });
     }
     endResetModel();
 }
@@ -77,8 +79,15 @@ void ResultListModel::sortRows(const ListSortState& state)
     held.reserve(static_cast<size_t>(before.size()));
     for (const QModelIndex& i : before)
         held.push_back(rows_[static_cast<size_t>(i.row())]);
-    reorder([&](const FileNode* node, uint32_t position) { return ColumnSortItem(node, position, state.column); },
-            [&](const ListSortItem& a, const ListSortItem& b) { return CompareListItems(a, b, state); });
+    const std::vector<FileNode*>& children = folder_->children;
+    if (state.column == NameColumn)
+        reorder<NameSortItem>(NameSortItemOf, [&](const NameSortItem& a, const NameSortItem& b) {
+            return CompareListItems(a, b, state, children);
+        });
+    else // the number columns, and any other, whose texts are all empty (numberKey gives 0)
+        reorder<NumberSortItem>(
+            [&](const FileNode* node, uint32_t position) { return NumberSortItemOf(node, position, state.column); },
+            [&](const NumberSortItem& a, const NumberSortItem& b) { return CompareListItems(a, b, state, children); });
     if (!before.isEmpty()) {
         std::vector<int> rowOfPosition(folder_->children.size(), -1);
         for (size_t r = 0; r < rows_.size(); ++r)

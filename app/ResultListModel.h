@@ -55,7 +55,7 @@ signals:
 private:
     QString text(const FileNode* node, int column) const;
     // Sorts the rows stably by the items `itemOf` makes, one per row, and `compare` orders.
-    template <class ItemOf, class Compare>
+    template <class Item, class ItemOf, class Compare>
     void reorder(ItemOf itemOf, Compare compare);
 
     FileNode* folder_ = nullptr;
