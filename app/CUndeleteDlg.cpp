@@ -166,15 +166,18 @@ void CUndeleteDlg::DoDataExchange()
     infoPanel->setLineWrapMode(QTextEdit::NoWrap);
 }
 
+// Both progress windows open at the drive tree's corner (also while that is hidden), centred on
+// the client area's width and height, created anew for each operation.
+void CUndeleteDlg::BeginProgress(ProgressDialogBase& progress, const QString& title)
+{
+    const QPoint corner = driveTree->mapToGlobal(QPoint(0, 0));
+    progress.Begin(corner.x(), corner.y(), client_->width(), client_->height(), title);
+}
+
 void CUndeleteDlg::StopScanWorker()
 {
     if (scanRunner != nullptr)
         scanRunner->abandonAndJoin();
-    if (!scanThread.joinable())
-        return;
-    scanControl.stop = true;
-    scanControl.abandon = true;
-    scanThread.join();
 }
 
 void CUndeleteDlg::OnDestroy()

@@ -19,7 +19,6 @@
 #include <memory>
 #include <optional>
 #include <sys/types.h>
-#include <thread>
 
 class FileNode;
 class ScanRunner;
@@ -41,6 +40,7 @@ class QTreeWidgetItem;
 class CDirectoryTree;
 class CListCtrlEx;
 class CProgressDialog;
+class ProgressDialogBase;
 class CSaveDataDlg;
 class ResultViews;
 class CImageDlg;
@@ -146,9 +146,6 @@ public:
     void PreviewFatFile();
     void PreviewNtfsFile();
     void PreviewRawFile();
-    // The name tests that choose a preview window; each lower-cases the name it is given.
-    static bool IsTextFile(QString& name);
-    static int GetImageType(QString& name);
     void OnAbout();
     void OnFileTypes();
     void OnShowHelp();
@@ -197,9 +194,8 @@ public:
     std::shared_ptr<CNTFSDrive> ntfsDrive;   // open on ntfsHandle after an NTFS scan
     std::shared_ptr<FatVolume> fatVolume;    // the FAT reader's volume after a FAT scan
     platform::DevicePtr ntfsHandle;          // the device the last NTFS scan opened; empty when none
-    std::thread scanThread;                  // the last scan worker; joined before the dialog goes
     ScanControl scanControl;                 // shared with the worker; its `stop` is the stop flag
-    ScanRunner* scanRunner = nullptr;        // runs the fast and full scans; made by the first one
+    ScanRunner* scanRunner = nullptr;        // runs every scan on its worker; made by the first one
     ScanRunner* recoveryRunner = nullptr;    // runs Recover's copy walk; made by the first recovery
     QTreeWidget* driveTree = nullptr;
     QTextEdit* infoPanel = nullptr;
@@ -279,10 +275,14 @@ private:
     // The RAW scan (CUndeleteDlgRawScan.cpp): its start on the scan runner and its end sequence.
     void StartRawScan();
     void OnRawScanEnd(RawScanOutcome& outcome);
-    // Makes the scan runner on first use, with its progress, count and end connections.
+    // Shows `progress` anew, titled `title`, at the drive tree's corner over the client area.
+    void BeginProgress(ProgressDialogBase& progress, const QString& title);
+    // Makes the scan runner on first use, with its progress, count and end connections, and gives
+    // the progress dialog its control object for Cancel.
     ScanRunner& EnsureScanRunner();
-    // The start every scan shares: the progress window at the drive tree's corner, running and
-    // titled `progressTitle`; the request from the drive tree; the views and panes emptied.
+    // The start every scan shares: the progress window at the drive tree's corner, titled
+    // `progressTitle`; the request from the drive tree; the views and panes emptied. Starting the
+    // job on the runner clears the stop request and sets the running flag.
     ScanRequest BeginScan(const QString& progressTitle);
     void ShowScanCounts(uint64_t seen, uint64_t deleted);
     // The end every scan shares, also a worker's that threw: the scan-end toolbar row, the panes
@@ -296,7 +296,6 @@ private:
     void StartRecovery();
     ScanRunner& EnsureRecoveryRunner();
     void OnRecoveryEnd(const RecoveryStats& stats);
-    void BeginSaveProgress();
     void EndSaveProgress();
     void ClearAllMarks();
 

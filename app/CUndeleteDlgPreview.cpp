@@ -5,7 +5,6 @@
 
 #include "app/CImageDlg.h"
 #include "app/CPreviewDlg.h"
-#include "app/PreviewFileTypes.h"
 #include "app/PreviewReader.h"
 #include "app/PreviewShow.h"
 #include "app/PreviewSources.h"
@@ -28,10 +27,6 @@ const FileNode* selectedFile(const ResultViews& views)
 }
 
 } // namespace
-
-bool CUndeleteDlg::IsTextFile(QString& name) { return preview::IsTextFile(name); }
-
-int CUndeleteDlg::GetImageType(QString& name) { return preview::GetImageType(name); }
 
 void CUndeleteDlg::OnPreview()
 {

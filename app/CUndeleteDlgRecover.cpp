@@ -113,7 +113,7 @@ void CUndeleteDlg::StartRecovery()
     std::optional<RecoveryPlan> plan = PlanCopies(*destination, folder);
     FileNode* root = resultRoot();
     recovering_ = true;
-    BeginSaveProgress();
+    BeginProgress(*saveProgress, QStringLiteral("Save"));
     ScanRunner::Job job = [this, root, destination, plan = std::move(plan)](const ScanControl& control) {
         auto stats = std::make_shared<RecoveryStats>(plan ? runRecoveryWalk(*root, *plan, control)
                                                           : unreadableRecovery(*root));
@@ -127,10 +127,7 @@ ScanRunner& CUndeleteDlg::EnsureRecoveryRunner()
     if (recoveryRunner != nullptr)
         return *recoveryRunner;
     recoveryRunner = new ScanRunner(nullptr, this);
-    connect(recoveryRunner, &ScanRunner::progressStepped, this, [this](int steps) {
-        for (int i = 0; i < steps; ++i)
-            saveProgress->StepIt();
-    });
+    saveProgress->FollowSteps(*recoveryRunner);
     connect(recoveryRunner, &ScanRunner::countsChanged, this,
             [this](quint64, quint64 bytes) { saveProgress->ShowCopiedBytes(bytes); });
     // A walk that could not finish (it threw) brings no end sequence: the window still leaves
@@ -193,14 +190,6 @@ void CUndeleteDlg::ClearAllMarks()
             node->marked = 0;
     });
     resultViews->ClearAllMarks();
-}
-
-// The "Save" progress opens at the drive tree's corner (also while that is hidden), sized
-// against the main dialog's client area, created anew for each recovery.
-void CUndeleteDlg::BeginSaveProgress()
-{
-    const QPoint corner = driveTree->mapToGlobal(QPoint(0, 0));
-    saveProgress->Begin(corner.x(), corner.y(), client_->width(), client_->height(), QStringLiteral("Save"));
 }
 
 void CUndeleteDlg::EndSaveProgress() { saveProgress->hide(); }

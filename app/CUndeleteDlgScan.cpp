@@ -95,11 +95,9 @@ ScanRunner& CUndeleteDlg::EnsureScanRunner()
     if (scanRunner != nullptr)
         return *scanRunner;
     scanRunner = new ScanRunner(&scanControl, this);
+    scanProgress->SetControl(&scanRunner->control());
+    scanProgress->FollowSteps(*scanRunner);
     connect(scanRunner, &ScanRunner::countsChanged, this, &CUndeleteDlg::ShowScanCounts);
-    connect(scanRunner, &ScanRunner::progressStepped, this, [this](int steps) {
-        for (int i = 0; i < steps; ++i)
-            scanProgress->StepIt();
-    });
     // A job that could not finish (it threw) brings no end sequence: the window still leaves
     // the scan state, with the previous result.
     connect(scanRunner, &ScanRunner::finished, this, [this] {
@@ -111,11 +109,7 @@ ScanRunner& CUndeleteDlg::EnsureScanRunner()
 
 ScanRequest CUndeleteDlg::BeginScan(const QString& progressTitle)
 {
-    scanControl.stop = false;
-    scanProgress->SetControl(&scanControl);
-    const QPoint treeCorner = driveTree->mapToGlobal(QPoint(0, 0));
-    // The client area's width and height, as the "Save" progress is given them.
-    scanProgress->Begin(treeCorner.x(), treeCorner.y(), clientArea()->width(), clientArea()->height(), progressTitle);
+    BeginProgress(*scanProgress, progressTitle);
 
     const ScanRequest request = MakeScanRequest();
     scanTotalLabel_ = request.totalLabel;

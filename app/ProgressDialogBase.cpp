@@ -1,7 +1,8 @@
-// Progress dialog twins: geometry, bar and running flag.
+// Progress dialog twins: geometry and bar.
 #include "app/ProgressDialogBase.h"
 
 #include "app/DialogUnits.h"
+#include "app/ScanRunner.h"
 
 #include <QProgressBar>
 
@@ -34,10 +35,8 @@ QRect ProgressDialogBase::toPixels(QRect du) const
 
 void ProgressDialogBase::Prepare(int x, int y, int w, int h)
 {
-    running_ = true;
     x_ = w > kDialogWidth ? x + (w - kDialogWidth) / 2 : x;
     y_ = h > kDialogHeight ? y + (h - kDialogHeight) / 2 : y;
-    onPrepare();
 }
 
 void ProgressDialogBase::DestroyWindow()
@@ -71,6 +70,15 @@ void ProgressDialogBase::StepIt()
         return;
     const int next = bar_->value() + kBarStep;
     bar_->setValue(next > kBarMaximum ? kBarStep : next);
+}
+
+void ProgressDialogBase::FollowSteps(const ScanRunner& runner)
+{
+    // The runner gathers the steps that came faster than the main thread took them into one call.
+    connect(&runner, &ScanRunner::progressStepped, this, [this](int steps) {
+        for (int i = 0; i < steps; ++i)
+            StepIt();
+    });
 }
 
 void ProgressDialogBase::Begin(int x, int y, int w, int h, const QString& title)

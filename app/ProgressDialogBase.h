@@ -1,17 +1,18 @@
-// What the scan and recovery progress dialogs share: a bar of 50 steps (range 0 to 100, step 2),
-// the corner that Prepare computes, the running flag, and a window that each operation creates
-// anew and hides at its end. Main thread only.
+// What the scan and recovery progress dialogs share: a bar of 50 steps (range 0 to 100, step 2)
+// that follows the steps of a runner's job, the corner that Prepare computes, and a window that
+// each operation creates anew and hides at its end. Main thread only.
 #pragma once
 
 #include <QDialog>
 
 class QProgressBar;
+class ScanRunner;
 
 class ProgressDialogBase : public QDialog {
     Q_OBJECT
 public:
-    // Sets running and computes the corner from the drive tree's screen corner (x, y) and the
-    // main dialog's client size (w, h): half the excess over 426 x 68 pixels, when there is one.
+    // Computes the corner from the drive tree's screen corner (x, y) and the main dialog's client
+    // size (w, h): half the excess over 426 x 68 pixels, when there is one.
     void Prepare(int x, int y, int w, int h);
     // Hides the window the previous operation left; nothing the first time.
     void DestroyWindow();
@@ -22,7 +23,8 @@ public:
     void Reset(const QString& title);
     // Advances the bar by one step; past the end it starts over. Nothing without a window.
     void StepIt();
-    bool IsRunning() const { return running_; }
+    // From now on every progress step of `runner`'s jobs advances the bar, on the main thread.
+    void FollowSteps(const ScanRunner& runner);
 
     // Prepare, DestroyWindow, Create, show, Reset(title) and one StepIt: the start of every
     // operation.
@@ -38,9 +40,6 @@ protected:
     // The template's geometry in pixels for this dialog's font.
     QRect toPixels(QRect dialogUnits) const;
     virtual void onCreate() {}
-    virtual void onPrepare() {}
-
-    bool running_ = false;
 
 private:
     QProgressBar* bar_;

@@ -2,6 +2,8 @@
 // fast, full and RAW scans on one runner, a recovery's copy walk on another. It owns the control
 // object the job polls, turns the job's progress steps and counts into queued calls (coalesced,
 // never blocking the worker), and runs the job's end sequence on the main thread.
+// A job is stopped through its control object: the user's stop request sets `stop`, the progress
+// dialog's Cancel clears `running`; each start sets both back.
 // isRunning() is set when a job starts and cleared only after the end sequence has run, so a
 // Scan Disk chosen during a scan's end sequence still finds a scan running.
 #pragma once
@@ -32,16 +34,10 @@ public:
     // Starts `job` on a new worker; refused (false) while a scan runs.
     bool start(Job job);
     bool isRunning() const { return running_; }
-    // The user's stop request (Scan Disk during a scan).
-    void requestStop() { control_.stop = true; }
-    // Cancel in the progress dialog.
-    void cancel() { control_.running = false; }
-    // The control object the jobs poll, so that a progress dialog's Cancel can reach it.
+    // The control object the jobs poll, where the user's stop and Cancel reach them.
     ScanControl& control() { return control_; }
     // Shutdown: asks the job to end at once, waits for the worker, and drops its end sequence.
     void abandonAndJoin();
-
-    const ScanControl& control() const { return control_; }
 
 signals:
     void progressStepped(int steps);

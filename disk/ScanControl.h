@@ -9,7 +9,7 @@
 
 struct ScanControl {
     std::atomic<bool> stop{false};    // the dialog's stopScan: the user chose Scan Disk again
-    std::atomic<bool> running{true};  // the progress dialog's running flag; Cancel clears it
+    std::atomic<bool> running{true};  // the progress dialog's only running flag; Cancel clears it
     std::atomic<bool> abandon{false}; // set only when the main window closes: every loop ends
 
     // One of the progress dialog's 50 steps. Must not block.

@@ -94,7 +94,7 @@ TEST(ScanRunner, OneScanAtATimeAndStopEndsTheJob)
     ASSERT_TRUE(runner.start(job));
     waitFor(started);
     EXPECT_FALSE(runner.start(job));
-    runner.requestStop();
+    runner.control().stop = true; // Scan Disk chosen during the scan
     ASSERT_TRUE(pumpUntil([&] { return !runner.isRunning(); }));
     EXPECT_TRUE(ended);
 
@@ -104,9 +104,17 @@ TEST(ScanRunner, OneScanAtATimeAndStopEndsTheJob)
     ASSERT_TRUE(runner.start(job));
     waitFor(started);
     EXPECT_FALSE(runner.control().stop.load());
-    runner.cancel();
+    runner.control().running = false;
     ASSERT_TRUE(pumpUntil([&] { return !runner.isRunning(); }));
     EXPECT_TRUE(ended);
+
+    started = false;
+    ASSERT_TRUE(runner.start(job));
+    waitFor(started);
+    EXPECT_TRUE(runner.control().running.load());
+    EXPECT_FALSE(runner.control().stopRequested());
+    runner.control().stop = true;
+    ASSERT_TRUE(pumpUntil([&] { return !runner.isRunning(); }));
 }
 
 TEST(ScanRunner, ShutdownJoinsTheWorkerAndDropsItsEnd)

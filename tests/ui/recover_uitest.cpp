@@ -318,6 +318,23 @@ private slots:
         QVERIFY(!anyMarked(window->resultRoot()));
     }
 
+    // The "Save" window has no Cancel: Escape and its caption's close button leave it open and the
+    // walk copies every file.
+    void escapeAndCloseOnTheSaveWindowLeaveTheRecoveryRunning()
+    {
+        auto window = openCopierWindow();
+        CSaveDataDlg* save = window->saveProgress;
+        int paintsBeforeFirstCopy = 0;
+        recoverHoldingTheFirstCopy(*window, paintsBeforeFirstCopy, [&] {
+            QTest::keyClick(save, Qt::Key_Escape);
+            save->close();
+            QVERIFY(save->isVisible());
+            QVERIFY(window->RecoveryRunning());
+        });
+        QCOMPARE(window->lastRecovery.recovered, uint64_t(2));
+        QCOMPARE(window->lastRecovery.failed, uint64_t(0));
+    }
+
     void closingTheWindowStopsAndJoinsTheWalk_data()
     {
         QTest::addColumn<bool>("walkBegun");

@@ -272,7 +272,7 @@ private slots:
         chooseScanDisk(*window_, 1);
         QTRY_VERIFY_WITH_TIMEOUT(held->load(), 20000);
         QVERIFY(ScanRunning);
-        QVERIFY(w.scanProgress->IsRunning());
+        QVERIFY(w.scanControl.running.load());
         w.scanProgress->cancelButton()->click();
         QVERIFY(!w.scanControl.running.load());
         QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);

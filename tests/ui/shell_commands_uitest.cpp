@@ -1,8 +1,9 @@
 // Commands of the main window: the toolbar rows and the menus' enabled states in every situation,
 // the accelerator, the context menus, the keys, closing the window and the scan guard.
-#include "ShellTestSupport.h"
+#include "ScanDriving.h"
 
 #include "app/CUndeleteApp.h"
+#include "app/ScanRunner.h"
 #include "app/Translate.h"
 
 #include <QApplication>
@@ -253,23 +254,27 @@ private slots:
     void closingStopsAndJoinsARunningWorker()
     {
         QFETCH(bool, closeFirst);
+        // The first scan makes the window's scan runner; the worker below runs on it.
+        chooseScanDisk(*window_, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        ScanRunner* runner = window_->scanRunner;
+        QVERIFY(runner != nullptr);
         std::atomic<bool> ended{false};
         std::atomic<bool> started{false};
-        ScanControl& control = window_->scanControl;
-        control.stop = false;
-        window_->scanThread = std::thread([&control, &ended, &started] {
+        QVERIFY(runner->start([&ended, &started](const ScanControl& control) -> ScanRunner::EndSequence {
             started = true;
             // A long loop polls the shutdown flag, as every scan loop does.
             while (!control.abandoned())
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             ended = true;
-        });
+            return {};
+        }));
         ScanRunning = true;
         QTRY_VERIFY(started.load());
         if (closeFirst) {
             window_->close();
             QVERIFY(ended.load());
-            QVERIFY(!window_->scanThread.joinable());
+            QVERIFY(!runner->isRunning());
         }
         window_.reset();
         QVERIFY(ended.load());

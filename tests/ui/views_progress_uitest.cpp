@@ -1,7 +1,8 @@
-// Scan and recovery progress dialogs: the position rule, the 50 steps, Cancel and the running
-// flag, and steps posted from a worker thread.
+// Scan and recovery progress dialogs: the position rule, the 50 steps, Cancel and the scan's
+// running flag, and the steps of a job on a worker thread.
 #include "app/CProgressDialog.h"
 #include "app/CSaveDataDlg.h"
+#include "app/ScanRunner.h"
 #include "disk/ScanControl.h"
 
 #include <QLabel>
@@ -9,6 +10,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 class ViewsProgressTest : public QObject {
@@ -18,7 +21,7 @@ private slots:
     void cornerRule();
     void scanDialogOpensAtTheCornerOneStepIn();
     void fiftyStepsFillTheBarThenItStartsOver();
-    void cancelClearsTheRunningFlagUntilTheNextPrepare();
+    void cancelClearsTheRunningFlagUntilTheNextScan();
     void closingFromTheCaptionCancelsToo();
     void stepsWithoutAWindowDoNothing();
     void workerStepsArriveAsQueuedCalls();
@@ -55,10 +58,8 @@ void ViewsProgressTest::cornerRule()
 void ViewsProgressTest::scanDialogOpensAtTheCornerOneStepIn()
 {
     CProgressDialog scan;
-    QVERIFY(!scan.IsRunning());
     scan.Begin(120, 200, 1000, 600, QStringLiteral("Searching"));
     QVERIFY(scan.isVisible());
-    QVERIFY(scan.IsRunning());
     QCOMPARE(scan.pos(), QPoint(407, 466));
     QCOMPARE(scan.windowTitle(), QStringLiteral("Searching"));
     QCOMPARE(scan.bar()->value(), 2);
@@ -84,21 +85,33 @@ void ViewsProgressTest::fiftyStepsFillTheBarThenItStartsOver()
     QCOMPARE(scan.bar()->value(), 2);
 }
 
-void ViewsProgressTest::cancelClearsTheRunningFlagUntilTheNextPrepare()
+// The scan polls the flag that Cancel clears; the next scan's start sets it again.
+void ViewsProgressTest::cancelClearsTheRunningFlagUntilTheNextScan()
 {
-    ScanControl control;
+    ScanRunner runner;
+    ScanControl& control = runner.control();
     CProgressDialog scan;
     scan.SetControl(&control);
+    const auto untilStopped = [](const ScanControl& job) -> ScanRunner::EndSequence {
+        while (!job.stopRequested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return {};
+    };
     scan.Begin(0, 0, 800, 600, QStringLiteral("Searching"));
+    QVERIFY(runner.start(untilStopped));
     QVERIFY(control.running.load());
     QTest::mouseClick(scan.cancelButton(), Qt::LeftButton);
-    QVERIFY(!scan.IsRunning());
     QVERIFY(!control.running.load());
     QVERIFY(control.stopRequested());
     QVERIFY(!scan.isVisible());
-    scan.Prepare(0, 0, 800, 600);
-    QVERIFY(scan.IsRunning());
+    QTRY_VERIFY(!runner.isRunning());
+
+    scan.Begin(0, 0, 800, 600, QStringLiteral("Searching"));
+    QVERIFY(runner.start(untilStopped));
     QVERIFY(control.running.load());
+    QVERIFY(!control.stopRequested());
+    control.stop = true;
+    QTRY_VERIFY(!runner.isRunning());
 }
 
 void ViewsProgressTest::closingFromTheCaptionCancelsToo()
@@ -130,15 +143,20 @@ void ViewsProgressTest::workerStepsArriveAsQueuedCalls()
 {
     CProgressDialog scan;
     scan.Begin(0, 0, 0, 0, QStringLiteral("Searching"));
-    ScanControl control;
-    control.onStep = scan.StepCallback();
-    std::thread worker([&control] {
+    ScanRunner runner;
+    scan.FollowSteps(runner);
+    std::atomic<bool> stepped{false};
+    QVERIFY(runner.start([&stepped](const ScanControl& control) -> ScanRunner::EndSequence {
         for (int i = 0; i < 20; ++i)
             control.step();
-    });
-    worker.join();
+        stepped = true;
+        return {};
+    }));
+    for (int i = 0; i < 20000 && !stepped; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     QCOMPARE(scan.bar()->value(), 2); // nothing ran on the worker's thread
     QTRY_COMPARE(scan.bar()->value(), 2 + 20 * 2);
+    QTRY_VERIFY(!runner.isRunning());
 }
 
 void ViewsProgressTest::recoveryDialogHasNoCancelAndStaysRunning()
@@ -159,7 +177,6 @@ void ViewsProgressTest::recoveryDialogHasNoCancelAndStaysRunning()
     QTest::keyClick(&save, Qt::Key_Escape);
     save.close();
     QVERIFY(save.isVisible());
-    QVERIFY(save.IsRunning());
     save.StepIt();
     QCOMPARE(save.bar()->value(), 4);
 }

@@ -12,6 +12,7 @@
 #include "app/CScanWizard.h"
 #include "app/FindMarkDlg.h"
 #include "app/InterfaceLanguage.h"
+#include "app/PreviewFileTypes.h"
 #include "app/ResultViews.h"
 #include "signature/dialog/CSignatureDlg.h"
 
@@ -281,7 +282,7 @@ const QMap<QString, OpenWindow>& windows()
         {QStringLiteral("picture preview"),
          [](TestMainWindow& w) {
              QString name = QStringLiteral("beach.png");
-             w.imagePreview->SetImage(pngPicture(), name, CUndeleteDlg::GetImageType(name));
+             w.imagePreview->SetImage(pngPicture(), name, preview::GetImageType(name));
              w.imagePreview->Create(&w);
              w.imagePreview->ShowWindow(PreviewWindow::SW_SHOWNORMAL);
              // The picture arrives from the decoder program; the window is checked with it shown.
