@@ -21,7 +21,6 @@ public:
     // Empties the tree (a scan starts; the nodes it showed may be freed after this).
     void DeleteAllItems();
 
-    FileNode* RootNode() const { return model_->root(); }
     FileNode* SelectedNode() const;
     // Selects a folder's item, unfolding its ancestors; the selection fills the list.
     // False when the folder has no item.

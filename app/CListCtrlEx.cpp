@@ -70,8 +70,6 @@ int CListCtrlEx::titleWidth(const QString& title) const
     return header->fontMetrics().horizontalAdvance(title) + 3 * margin + arrow;
 }
 
-bool CListCtrlEx::SetMark(int row, bool marked) { return model_->setMark(row, marked); }
-
 void CListCtrlEx::SelectNode(const FileNode* node)
 {
     const int row = model_->rowOf(node);

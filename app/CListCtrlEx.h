@@ -31,8 +31,6 @@ public:
     // they have; never narrows them.
     void FitNumberColumns();
 
-    // Marks or unmarks the row's entry; false when the row does not exist.
-    bool SetMark(int row, bool marked);
     // Selects and focuses the row showing `node`, gives the list the keyboard focus and scrolls
     // the row into view. Nothing when no row shows it.
     void SelectNode(const FileNode* node);

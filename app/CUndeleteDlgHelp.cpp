@@ -1,7 +1,7 @@
 // The About and Help commands of the main dialog.
 #include "app/CAboutDlg.h"
 #include "app/CUndeleteDlg.h"
-#include "app/FindProfile.h"
+#include "app/ProgramProfile.h"
 #include "app/UiServices.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "app/CUndeleteDlg.h"
 
 #include "app/CSaveDataDlg.h"
-#include "app/FindProfile.h"
+#include "app/ProgramProfile.h"
 #include "app/ResultViews.h"
 #include "app/ScanRunner.h"
 #include "app/UiServices.h"

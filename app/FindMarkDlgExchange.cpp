@@ -2,7 +2,7 @@
 // with the checks of each number field and of the size range.
 #include "app/FindMarkDlg.h"
 
-#include "app/FindProfile.h"
+#include "app/ProgramProfile.h"
 #include "app/UiServices.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,8 @@
-// The find and mark engine: runs, walks, the test of one node and its action.
+// The find and mark engine: runs, the walk, the test of one node and its action.
 #include "app/FindMarkEngine.h"
 
 #include "app/FindNameTest.h"
-#include "app/FindProfile.h"
+#include "app/ProgramProfile.h"
 #include "app/FindRangeTest.h"
 #include "app/FindTreeOrder.h"
 #include "disk/FileMarks.h"
@@ -14,124 +14,77 @@ struct FindMarkEngine::Run {
     const FindMarkSettings& criteria;
     FindNameTest nameTest;
     TimeValue now;
+    bool backwards;
+    bool intoSubfolders;
+    // Cleared by a find-first match: every walk and the run stop.
+    bool running = true;
     FindOutcome outcome;
 };
-
-FindMarkEngine::FindMarkEngine() : clock_(CurrentTimeValue) {}
 
 FindOutcome FindMarkEngine::Find(const FindMarkSettings& criteria, FileNode* root, FileNode* selected)
 {
     findResumeNode = nullptr;
-    findDirection = CriteriaDirection;
-    FindOutcome outcome = RunFind(criteria, root, selected);
-    if (outcome.matchCount == 0)
-        outcome.messages.push_back({QStringLiteral("No items found"), FindMessageCaption(), UiServices::Ok,
-                                    UiServices::Warning});
-    return outcome;
+    return RunFind(criteria, root, selected, CriteriaDirection);
 }
 
+// Previous and Next keep the resume node as the last run left it. No wrap: past the last match a
+// run finds nothing, and while the resume node lies outside what the run covers (a later folder
+// is selected) every node is passed over, until Find starts afresh or an earlier folder is
+// selected.
 FindOutcome FindMarkEngine::FindPrevious(const FindMarkSettings& criteria, FileNode* root, FileNode* selected)
 {
-    return Continue(criteria, root, selected, Backwards);
+    return RunFind(criteria, root, selected, Backwards);
 }
 
 FindOutcome FindMarkEngine::FindNext(const FindMarkSettings& criteria, FileNode* root, FileNode* selected)
 {
-    return Continue(criteria, root, selected, Forwards);
+    return RunFind(criteria, root, selected, Forwards);
 }
 
-// No wrap: past the last match a run finds nothing, and while the resume node lies outside what
-// the run covers (a later folder is selected) every node is passed over, until Find starts afresh
-// or an earlier folder is selected.
-FindOutcome FindMarkEngine::Continue(const FindMarkSettings& criteria, FileNode* root, FileNode* selected,
-                                     int direction)
+FindOutcome FindMarkEngine::RunFind(const FindMarkSettings& criteria, FileNode* root, FileNode* selected,
+                                    FindDirection direction)
 {
-    findDirection = direction;
-    FindOutcome outcome = RunFind(criteria, root, selected);
-    if (outcome.matchCount == 0)
-        outcome.messages.push_back({QStringLiteral("No items found"), FindMessageCaption(), UiServices::Ok,
-                                    UiServices::Warning});
-    return outcome;
-}
-
-FindOutcome FindMarkEngine::RunFind(const FindMarkSettings& criteria, FileNode* root, FileNode* selected)
-{
-    return RunFrom(criteria, criteria.scope == FindMarkSettings::EntireDisk ? root : selected);
-}
-
-bool FindMarkEngine::GoesBackwards(const FindMarkSettings& criteria) const
-{
-    return findDirection == Backwards
-           || (findDirection == CriteriaDirection && criteria.direction == FindMarkSettings::Up);
-}
-
-FindOutcome FindMarkEngine::RunFrom(const FindMarkSettings& criteria, FileNode* start)
-{
-    findRunning = true;
-    findMatchCount = 0;
-    Run run{criteria, FindNameTest(criteria), clock_(), {}};
-    const bool backwards = GoesBackwards(criteria);
+    const bool backwards = direction == Backwards
+                           || (direction == CriteriaDirection && criteria.direction == FindMarkSettings::Up);
+    const bool intoSubfolders = criteria.scope == FindMarkSettings::EntireDisk
+                                || criteria.scope == FindMarkSettings::CurrentFolderAndSubfolders;
+    Run run{criteria, FindNameTest(criteria), CurrentTimeValue(), backwards, intoSubfolders, true, {}};
     // Only "From current folder" goes on past the start folder, item after item of the tree.
-    for (FileNode* item = start; item != nullptr && findRunning;) {
-        if (backwards) {
-            FindBackward(run, item);
-            item = PreviousFolderItem(item);
-        } else {
-            FindForward(run, item);
-            item = NextFolderItem(item);
-        }
+    FileNode* item = criteria.scope == FindMarkSettings::EntireDisk ? root : selected;
+    while (item != nullptr && run.running) {
+        FindWalk(run, item);
         if (criteria.scope != FindMarkSettings::FromCurrentFolder)
             break;
+        item = backwards ? PreviousFolderItem(item) : NextFolderItem(item);
     }
-    run.outcome.matchCount = findMatchCount;
-    run.outcome.refreshListChecks = criteria.mode == FindMarkSettings::MarkMatches
-                                    || criteria.mode == FindMarkSettings::UnmarkMatches;
-    return std::move(run.outcome);
+    FindOutcome& outcome = run.outcome;
+    outcome.refreshListChecks = criteria.mode == FindMarkSettings::MarkMatches
+                                || criteria.mode == FindMarkSettings::UnmarkMatches;
+    if (outcome.matchCount == 0)
+        outcome.messages.push_back({QStringLiteral("No items found"), ApplicationBaseName(), UiServices::Ok,
+                                    UiServices::Warning});
+    return std::move(outcome);
 }
 
-// The folder first, then its children in order; subfolders are walked the same way (without
-// recursion, so no tree depth can overflow the stack) when the scope covers subfolders.
-void FindMarkEngine::FindForward(Run& run, FileNode* folder)
+// The folder first, then its children first to last (last to first going backwards); subfolders
+// are walked the same way, without recursion so that no tree depth can overflow the stack, when
+// the scope covers subfolders. Going backwards each folder is still tested before its children,
+// so that order is not the exact reverse of the forward one.
+void FindMarkEngine::FindWalk(Run& run, FileNode* folder)
 {
-    if (!findRunning)
-        return;
     ProcessFindNode(run, folder);
-    const bool intoSubfolders = run.criteria.scope == FindMarkSettings::EntireDisk
-                                || run.criteria.scope == FindMarkSettings::CurrentFolderAndSubfolders;
-    std::vector<std::pair<FileNode*, size_t>> stack{{folder, 0}};
-    while (!stack.empty() && findRunning) {
-        auto& [node, next] = stack.back();
-        if (next >= node->children.size()) {
-            stack.pop_back();
-            continue;
-        }
-        FileNode* child = node->children[next++];
-        if (child == nullptr || (child->isFolder && !intoSubfolders))
-            continue;
-        ProcessFindNode(run, child);
-        if (child->isFolder)
-            stack.push_back({child, 0});
-    }
-}
-
-// As the forward walk with the children last to first; each folder is still tested before its
-// children, so this is not the exact reverse of the forward order.
-void FindMarkEngine::FindBackward(Run& run, FileNode* folder)
-{
-    if (!findRunning)
-        return;
-    ProcessFindNode(run, folder);
-    const bool intoSubfolders = run.criteria.scope == FindMarkSettings::EntireDisk
-                                || run.criteria.scope == FindMarkSettings::CurrentFolderAndSubfolders;
+    // Each folder being walked, with how many of its children are still to come.
     std::vector<std::pair<FileNode*, size_t>> stack{{folder, folder->children.size()}};
-    while (!stack.empty() && findRunning) {
+    while (!stack.empty() && run.running) {
         auto& [node, remaining] = stack.back();
         if (remaining == 0) {
             stack.pop_back();
             continue;
         }
-        FileNode* child = node->children[--remaining];
-        if (child == nullptr || (child->isFolder && !intoSubfolders))
+        const size_t index = run.backwards ? remaining - 1 : node->children.size() - remaining;
+        --remaining;
+        FileNode* child = node->children[index];
+        if (child == nullptr || (child->isFolder && !run.intoSubfolders))
             continue;
         ProcessFindNode(run, child);
         if (child->isFolder)
@@ -150,14 +103,14 @@ void FindMarkEngine::ProcessFindNode(Run& run, FileNode* node)
     if (!run.nameTest.Matches(*node) || !MatchSizeIdDate(run.criteria, *node, run.now, nodeTimes_))
         return;
     Act(run, node);
-    ++findMatchCount;
+    ++run.outcome.matchCount;
 }
 
 void FindMarkEngine::Act(Run& run, FileNode* node)
 {
     FindOutcome& out = run.outcome;
     if (run.criteria.mode == FindMarkSettings::FindFirst) {
-        findRunning = false;
+        run.running = false;
         out.found = node;
         out.folderToSelect = node->isFolder ? node : node->parent;
         out.fileToSelect = node->isFolder ? nullptr : node;
@@ -169,8 +122,6 @@ void FindMarkEngine::Act(Run& run, FileNode* node)
     out.marksChanged += node->isFolder ? SetSubtreeMarked(node, mark) : (SetFileMarked(node, mark) ? 1 : 0);
     findResumeNode = nullptr;
 }
-
-QString FindMessageCaption() { return ApplicationBaseName(); }
 
 void ShowFindMessages(QWidget* owner, const FindOutcome& outcome)
 {

@@ -18,7 +18,6 @@
 #include "app/UiServices.h"
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class FileNode;
@@ -48,10 +47,6 @@ struct FindOutcome {
 
 class FindMarkEngine {
 public:
-    enum FindDirection { CriteriaDirection = 0, Forwards = 1, Backwards = 2 };
-
-    FindMarkEngine();
-
     // The Find command after its dialog was confirmed: starts afresh in the criteria's direction.
     FindOutcome Find(const FindMarkSettings& criteria, FileNode* root, FileNode* selected);
     // Previous and Next: go on from the last match, backwards or forwards, with the last
@@ -61,38 +56,23 @@ public:
     // Forgets the resume node; call whenever the result tree is replaced or freed.
     void ResultTreeReplaced() { findResumeNode = nullptr; }
 
-    // One run over the tree with the current direction and resume node; no message.
-    FindOutcome RunFind(const FindMarkSettings& criteria, FileNode* root, FileNode* selected);
-
-    void SetFindDirection(int direction) { findDirection = direction; }
-    void SetFindResumeNode(FileNode* node) { findResumeNode = node; }
-    FileNode* GetFindResumeNode() const { return findResumeNode; }
-    int MatchCount() const { return findMatchCount; }
-    // Tests replace the clock that the date tests read.
-    void SetClock(std::function<TimeValue()> clock) { clock_ = std::move(clock); }
     // How the date tests read the times of the tree searched: local wall-clock for a FAT scan.
     void SetNodeTimes(NodeTimes times) { nodeTimes_ = times; }
 
 private:
+    enum FindDirection { CriteriaDirection, Forwards, Backwards };
     struct Run;
-    FindOutcome Continue(const FindMarkSettings& criteria, FileNode* root, FileNode* selected, int direction);
-    FindOutcome RunFrom(const FindMarkSettings& criteria, FileNode* start);
-    bool GoesBackwards(const FindMarkSettings& criteria) const;
-    void FindForward(Run& run, FileNode* folder);
-    void FindBackward(Run& run, FileNode* folder);
+    FindOutcome RunFind(const FindMarkSettings& criteria, FileNode* root, FileNode* selected,
+                        FindDirection direction);
+    void FindWalk(Run& run, FileNode* folder);
     void ProcessFindNode(Run& run, FileNode* node);
     void Act(Run& run, FileNode* node);
 
-    bool findRunning = false;
-    int findDirection = CriteriaDirection;
-    int findMatchCount = 0;
-    // Only ever compared with nodes of the walk, never followed, so a stale one does no harm.
+    // The only state kept between runs. Only ever compared with nodes of the walk, never
+    // followed, so a stale one does no harm.
     FileNode* findResumeNode = nullptr;
-    std::function<TimeValue()> clock_;
     NodeTimes nodeTimes_ = NodeTimes::UtcInstants;
 };
 
-// The caption of the find messages: the program's name.
-QString FindMessageCaption();
 // Shows the outcome's messages, in order, through the interface seam.
 void ShowFindMessages(QWidget* owner, const FindOutcome& outcome);

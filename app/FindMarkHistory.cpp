@@ -1,7 +1,7 @@
 // Reading and writing the pattern history in the profile file.
 #include "app/FindMarkHistory.h"
 
-#include "app/FindProfile.h"
+#include "app/ProgramProfile.h"
 
 #include <QSettings>
 

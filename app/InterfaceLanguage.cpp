@@ -67,8 +67,6 @@ int readStoredChoice()
 
 } // namespace
 
-std::span<const InterfaceLanguageRow> interfaceLanguageTable() { return kLanguages; }
-
 const InterfaceLanguageRow& interfaceLanguageRow(InterfaceLanguage language)
 {
     return kLanguages.at(static_cast<std::size_t>(language));

@@ -22,7 +22,6 @@ struct InterfaceLanguageRow {
     std::span<const quint16> answeredLangIds;  // every LANGID that gets this language's texts
 };
 
-std::span<const InterfaceLanguageRow> interfaceLanguageTable();
 const InterfaceLanguageRow& interfaceLanguageRow(InterfaceLanguage language);
 QString storedLanguageName(InterfaceLanguage language);
 

@@ -38,13 +38,7 @@ QString FormatListTime(FileTime time)
 {
     if (static_cast<int64_t>(time) <= 0)
         return {};
-    return FormatSortTime(time);
-}
-
-QString FormatSortTime(FileTime time)
-{
-    const std::optional<QDateTime> utc = FileTimeToUtc(time);
-    return utc ? FormatListDate(*utc) : QString();
+    return FormatListDate(*FileTimeToUtc(time));
 }
 
 QString FormatDecimal(uint64_t value) { return QString::number(value); }

@@ -1,5 +1,4 @@
-// The texts of the result list's Size, Created, Modified and Id columns, and the texts a column
-// click sorts by.
+// The texts of the result list's Size, Created, Modified and Id columns.
 #pragma once
 
 #include "disk/FileNode.h"
@@ -21,9 +20,5 @@ QString FormatListDate(const QDateTime& utc);
 // The Created and Modified columns: empty for a time of 0 or less (read as signed 64-bit).
 QString FormatListTime(FileTime time);
 
-// The text a column click sorts a time by: every value that converts, 0 included (1601.01.01
-// 00:00:00); empty for one that does not.
-QString FormatSortTime(FileTime time);
-
-// The Id column and the size a column click sorts by: the full decimal number.
+// The Id column: the full decimal number.
 QString FormatDecimal(uint64_t value);

@@ -3,27 +3,9 @@
 // texts is the order of the numbers, and a million rows sort without making two million texts.
 #include "app/ListSort.h"
 
-#include "app/NaturalCompare.h"
-
-#include <compare>
-
 namespace {
 
 constexpr int64_t kTicksPerSecond = 10'000'000;
-
-int sign(std::strong_ordering o) { return o < 0 ? -1 : (o > 0 ? 1 : 0); }
-
-int compareColumn(const FileNode* a, const FileNode* b, int column)
-{
-    switch (column) {
-    case 0: return CompareNatural(a->name(), b->name());
-    case 1:
-    case 2:
-    case 3:
-    case 4: return sign(ColumnSortKey(a, column) <=> ColumnSortKey(b, column));
-    default: return 0;
-    }
-}
 
 // The date text shows whole seconds, so times within one second sort as equal; a time that does
 // not convert has an empty text, which sorts before every date.
@@ -33,9 +15,8 @@ uint64_t timeKey(FileTime time)
     return ticks < 0 ? 0 : static_cast<uint64_t>(ticks / kTicksPerSecond) + 1;
 }
 
-} // namespace
-
-uint64_t ColumnSortKey(const FileNode* node, int column)
+// A number column's key; any column past the Id column has two empty texts, equal for all rows.
+uint64_t numberKey(const FileNode* node, int column)
 {
     switch (column) {
     case 1: return node->size;
@@ -46,20 +27,27 @@ uint64_t ColumnSortKey(const FileNode* node, int column)
     }
 }
 
-int CompareFolderFirst(const FileNode* a, const FileNode* b)
+} // namespace
+
+NameSortItem FillSortItem(const FileNode* node, uint32_t position)
 {
-    if ((a->isFolder != 0) != (b->isFolder != 0))
-        return a->isFolder ? -1 : 1;
+    return {OrdinalSortPrefix(node->name()), position, node->isFolder != 0};
+}
+
+NameSortItem NameSortItemOf(const FileNode* node, uint32_t position)
+{
+    return {NaturalSortPrefix(node->name()), position, node->isFolder != 0};
+}
+
+NumberSortItem NumberSortItemOf(const FileNode* node, uint32_t position, int column)
+{
+    return {numberKey(node, column), position, node->isFolder != 0};
+}
+
+int CompareOrdinalNames(const FileNode* a, const FileNode* b)
+{
     const int c = a->name().compare(b->name(), Qt::CaseSensitive);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-int CompareListItems(const FileNode* a, const FileNode* b, const ListSortState& state)
-{
-    if ((a->isFolder != 0) != (b->isFolder != 0)) {
-        const int folderFirst = a->isFolder ? -1 : 1;
-        return state.ascending ? folderFirst : -folderFirst;
-    }
-    const int c = compareColumn(a, b, state.column);
-    return state.ascending ? c : -c;
-}
+int CompareNaturalNames(const FileNode* a, const FileNode* b) { return CompareNatural(a->name(), b->name()); }

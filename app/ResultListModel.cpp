@@ -4,7 +4,6 @@
 #include "app/ResultListModel.h"
 
 #include "app/ListFormats.h"
-#include "app/NaturalCompare.h"
 #include "app/ResultIcons.h"
 #include "disk/FileMarks.h"
 
@@ -39,68 +38,18 @@ void ResultListModel::setTitles(const QStringList& titles)
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
-template <class Key, class KeyOf, class Less>
-void ResultListModel::reorder(KeyOf keyOf, Less less)
+template <class Item, class ItemOf, class Compare>
+void ResultListModel::reorder(ItemOf itemOf, Compare compare)
 {
-    std::vector<SortItem<Key>> items;
+    std::vector<Item> items;
     items.reserve(rows_.size());
-    for (uint32_t position : rows_) {
-        const FileNode* node = folder_->children[position];
-        items.push_back({keyOf(node), position, node->isFolder != 0});
-    }
+    for (uint32_t position : rows_)
+        items.push_back(itemOf(folder_->children[position], position));
     // Stable, so rows that compare equal keep their order from one click to the next.
-    std::stable_sort(items.begin(), items.end(), less);
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const Item& a, const Item& b) { return compare(a, b) < 0; });
     for (size_t r = 0; r < items.size(); ++r)
         rows_[r] = items[r].position;
-}
-
-QString ResultListModel::nameAt(uint32_t position) const
-{
-    return folder_->children[position]->name();
-}
-
-// CompareFolderFirst: folders first, then the ordinal order of the names.
-void ResultListModel::sortFoldersFirst()
-{
-    using Item = SortItem<SortPrefix>;
-    reorder<SortPrefix>([](const FileNode* n) { return OrdinalSortPrefix(n->name()); },
-                        [this](const Item& a, const Item& b) {
-                            if (a.folder != b.folder)
-                                return a.folder;
-                            if (a.key != b.key)
-                                return a.key < b.key;
-                            return nameAt(a.position).compare(nameAt(b.position)) < 0;
-                        });
-}
-
-// CompareListItems for the Name column: folders first ascending and last descending, then the
-// natural order of the names.
-void ResultListModel::sortByName(bool ascending)
-{
-    using Item = SortItem<SortPrefix>;
-    reorder<SortPrefix>([](const FileNode* n) { return NaturalSortPrefix(n->name()); },
-                        [this, ascending](const Item& a, const Item& b) {
-                            if (a.folder != b.folder)
-                                return ascending ? a.folder : b.folder;
-                            int c = 0;
-                            if (a.key != b.key)
-                                c = a.key < b.key ? -1 : 1;
-                            else
-                                c = CompareNatural(nameAt(a.position), nameAt(b.position));
-                            return ascending ? c < 0 : c > 0;
-                        });
-}
-
-// CompareListItems for the other columns, by ColumnSortKey.
-void ResultListModel::sortByNumber(int column, bool ascending)
-{
-    using Item = SortItem<uint64_t>;
-    reorder<uint64_t>([column](const FileNode* n) { return ColumnSortKey(n, column); },
-                      [ascending](const Item& a, const Item& b) {
-                          if (a.folder != b.folder)
-                              return ascending ? a.folder : b.folder;
-                          return ascending ? a.key < b.key : a.key > b.key;
-                      });
 }
 
 void ResultListModel::setFolder(FileNode* folder)
@@ -113,7 +62,9 @@ void ResultListModel::setFolder(FileNode* folder)
         rows_.resize(folder_->children.size());
         std::iota(rows_.begin(), rows_.end(), 0u);
         std::erase_if(rows_, [&](uint32_t i) { return folder_->children[i] == nullptr; });
-        sortFoldersFirst();
+        reorder<NameSortItem>(FillSortItem, [&](const NameSortItem& a, const NameSortItem& b) {
+            return CompareFolderFirst(a, b, folder_->children);
+        });
     }
     endResetModel();
 }
@@ -128,10 +79,15 @@ void ResultListModel::sortRows(const ListSortState& state)
     held.reserve(static_cast<size_t>(before.size()));
     for (const QModelIndex& i : before)
         held.push_back(rows_[static_cast<size_t>(i.row())]);
+    const std::vector<FileNode*>& children = folder_->children;
     if (state.column == NameColumn)
-        sortByName(state.ascending);
-    else // the number columns, and any other whose texts are all empty (ColumnSortKey gives 0)
-        sortByNumber(state.column, state.ascending);
+        reorder<NameSortItem>(NameSortItemOf, [&](const NameSortItem& a, const NameSortItem& b) {
+            return CompareListItems(a, b, state, children);
+        });
+    else // the number columns, and any other, whose texts are all empty (numberKey gives 0)
+        reorder<NumberSortItem>(
+            [&](const FileNode* node, uint32_t position) { return NumberSortItemOf(node, position, state.column); },
+            [&](const NumberSortItem& a, const NumberSortItem& b) { return CompareListItems(a, b, state, children); });
     if (!before.isEmpty()) {
         std::vector<int> rowOfPosition(folder_->children.size(), -1);
         for (size_t r = 0; r < rows_.size(); ++r)

@@ -54,20 +54,9 @@ signals:
 
 private:
     QString text(const FileNode* node, int column) const;
-    // Sorts the rows by a key taken once per row into one contiguous array: most comparisons of
-    // a million-row sort then read neither the nodes nor their names.
-    template <class Key>
-    struct SortItem {
-        Key key;
-        uint32_t position; // in folder_->children
-        bool folder;
-    };
-    template <class Key, class KeyOf, class Less>
-    void reorder(KeyOf keyOf, Less less);
-    QString nameAt(uint32_t position) const;
-    void sortFoldersFirst();
-    void sortByName(bool ascending);
-    void sortByNumber(int column, bool ascending);
+    // Sorts the rows stably by the items `itemOf` makes, one per row, and `compare` orders.
+    template <class Item, class ItemOf, class Compare>
+    void reorder(ItemOf itemOf, Compare compare);
 
     FileNode* folder_ = nullptr;
     std::vector<uint32_t> rows_; // positions in folder_->children, in row order

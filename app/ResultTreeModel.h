@@ -18,7 +18,6 @@ public:
     // folder its tree item (FileNode::treeItem, its 1-based entry here) and clears it again when
     // the model lets go of the tree (null root), so no node points at a stale entry.
     void setRoot(FileNode* root);
-    FileNode* root() const { return root_; }
 
     QModelIndex indexOf(const FileNode* folder) const;
     static FileNode* nodeOf(const QModelIndex& index);

@@ -88,19 +88,6 @@ void ResultViews::OnListCheckboxClicked(int row)
     emit marksChanged();
 }
 
-void ResultViews::ApplyNodeCheck(FileNode* node)
-{
-    if (node == nullptr)
-        return;
-    if (node->isFolder)
-        SetSubtreeMarked(node, node->marked != 0);
-    else
-        SyncFileMark(node);
-    // A repaint, not a model signal per node: a find run may mark a million files one by one.
-    tree_->viewport()->update();
-    list_->viewport()->update();
-}
-
 void ResultViews::RefreshListChecks()
 {
     list_->resultModel()->refreshChecks();

@@ -7,7 +7,7 @@
 //   Recover, Find     Root()                  the tree shown (the dialog's resultRoot)
 //   Preview           SelectedListNodes()     the selected rows' entries, in row order
 //   after a recovery  ClearAllMarks()
-//   find: mark        node->marked = v; ApplyNodeCheck(node) (or SetFileMarked), then
+//   find: mark        SetFileMarked or SetSubtreeMarked per match, then
 //                     RefreshListChecks() once at the end of the run
 //   find: select      resultList.ClearSelection(); SelectNode(node)
 //
@@ -54,9 +54,6 @@ public:
     void OnColumnclickFileList(int column);
     const ListSortState& sortState() const { return sortState_; }
 
-    // Brings the counters and the views in line with a node whose `marked` the caller has set:
-    // a file's folders count it, a folder's whole subtree takes its mark.
-    void ApplyNodeCheck(FileNode* node);
     // Repaints every check box of both views from the marks (after a find-and-mark run).
     void RefreshListChecks();
     // Unmarks every node of the tree shown (after a recovery).

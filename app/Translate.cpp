@@ -1,57 +1,30 @@
-// Translate, TranslateMenu and TranslateDialog over the translation table.
+// Translate and TranslateMenu over the translation table.
 #include "app/Translate.h"
 
 #include "app/InterfaceLanguage.h"
 #include "app/TranslationTable.h"
 
-#include <QAbstractButton>
-#include <QGroupBox>
-#include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
 #include <QSet>
-#include <QVariant>
 
 namespace {
 
-// Sets the text only when the translation is not empty and differs, so English and texts that
-// equal their keys leave the widget untouched.
-template <typename Setter>
-void applyTranslation(const QString& text, Setter set)
-{
-    if (text.isEmpty())
-        return;
-    const QString translated = Translate(text);
-    if (!translated.isEmpty() && translated != text)
-        set(translated);
-}
-
-void translateMenuOnce(QMenu* menu, QSet<QMenu*>& walked);
-
-// Each item in order; a pop-up's title before its items.
-void translateActions(const QList<QAction*>& actions, QSet<QMenu*>& walked)
-{
-    for (QAction* action : actions) {
-        if (!action->isSeparator())
-            applyTranslation(action->text(), [action](const QString& t) { action->setText(t); });
-        translateMenuOnce(action->menu(), walked);
-    }
-}
-
-// A Qt menu can be added to one of its own sub-menus; each menu is walked once.
+// Each item in order; a pop-up's title before its items. A Qt menu can be added to one of its
+// own sub-menus, so each menu is walked once.
 void translateMenuOnce(QMenu* menu, QSet<QMenu*>& walked)
 {
     if (menu == nullptr || walked.contains(menu))
         return;
     walked.insert(menu);
-    translateActions(menu->actions(), walked);
-}
-
-bool hasTranslatableId(const QWidget* control)
-{
-    bool ok = false;
-    const int id = control->property(kControlIdProperty).toInt(&ok);
-    return ok && id >= 0 && id <= 999;
+    for (QAction* action : menu->actions()) {
+        // Set only when it differs, so English and texts that equal their keys leave the item
+        // untouched.
+        const QString text = action->text();
+        const QString translated = action->isSeparator() || text.isEmpty() ? text : Translate(text);
+        if (!translated.isEmpty() && translated != text)
+            action->setText(translated);
+        translateMenuOnce(action->menu(), walked);
+    }
 }
 
 } // namespace
@@ -79,30 +52,4 @@ void TranslateMenu(QMenu* menu)
 {
     QSet<QMenu*> walked;
     translateMenuOnce(menu, walked);
-}
-
-void TranslateMenuBar(QMenuBar* menuBar)
-{
-    if (menuBar == nullptr)
-        return;
-    QSet<QMenu*> walked;
-    translateActions(menuBar->actions(), walked);
-}
-
-void TranslateDialog(QWidget* dialog)
-{
-    if (dialog == nullptr)
-        return;
-    const QList<QWidget*> controls = dialog->findChildren<QWidget*>();
-    for (QWidget* control : controls) {
-        if (!hasTranslatableId(control))
-            continue;
-        if (auto* button = qobject_cast<QAbstractButton*>(control))
-            applyTranslation(button->text(), [button](const QString& t) { button->setText(t); });
-        else if (auto* label = qobject_cast<QLabel*>(control))
-            applyTranslation(label->text(), [label](const QString& t) { label->setText(t); });
-        else if (auto* group = qobject_cast<QGroupBox*>(control))
-            applyTranslation(group->title(), [group](const QString& t) { group->setTitle(t); });
-    }
-    applyTranslation(dialog->windowTitle(), [dialog](const QString& t) { dialog->setWindowTitle(t); });
 }

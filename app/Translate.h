@@ -6,8 +6,6 @@
 #include <QString>
 
 class QMenu;
-class QMenuBar;
-class QWidget;
 
 // Safe on any thread: the language is decided anew on each call from the stored choice or,
 // without one, the user's default locale.
@@ -15,11 +13,3 @@ QString Translate(const QString& english);
 // Translates every item's text in place, sub-menus at every depth, a sub-menu's title before its
 // items. Items whose translation equals their text are left alone. Main thread only.
 void TranslateMenu(QMenu* menu);
-// The same for each menu of a menu bar, in order.
-void TranslateMenuBar(QMenuBar* menuBar);
-
-// A dialog's controls carry their resource identifier in this dynamic property (an int).
-inline constexpr char kControlIdProperty[] = "controlId";
-// Translates the texts of the dialog's labels, buttons and group boxes whose identifier is 0 to
-// 999, then its caption. Main thread only.
-void TranslateDialog(QWidget* dialog);

@@ -46,15 +46,6 @@ bool SetFileMarked(FileNode* file, bool marked)
     return true;
 }
 
-bool SyncFileMark(FileNode* file)
-{
-    if (file == nullptr || file->isFolder)
-        return false;
-    const bool wanted = file->marked != 0;
-    file->marked = file->countedMark;
-    return SetFileMarked(file, wanted);
-}
-
 uint64_t SetSubtreeMarked(FileNode* node, bool marked)
 {
     if (node == nullptr)

@@ -13,9 +13,6 @@ void FinishTree(FileNode* root);
 
 // Sets a file's mark; returns true when it changed. Folders' counters follow.
 bool SetFileMarked(FileNode* file, bool marked);
-// For a file whose `marked` a caller wrote directly: moves its folders' counters to agree with it.
-// Returns true when they moved.
-bool SyncFileMark(FileNode* file);
 // Sets the mark of every file below (and including) `node`; returns how many marks changed.
 uint64_t SetSubtreeMarked(FileNode* node, bool marked);
 

@@ -1,6 +1,7 @@
 // The find and mark engine over small trees: the order of matches for every scope and
 // direction, Previous and Next with the resume node (no wrap), marking and the messages.
 #include "app/FindMarkEngine.h"
+#include "app/ProgramProfile.h"
 #include "tests/app/FindTestTree.h"
 
 #include <gtest/gtest.h>
@@ -166,7 +167,7 @@ TEST(FindEngine, ReportsNoItemsFoundOnceForAnEmptyRun)
             EXPECT_EQ(out.found, nullptr);
             ASSERT_EQ(out.messages.size(), 1u);
             EXPECT_EQ(out.messages[0].text, "No items found");
-            EXPECT_EQ(out.messages[0].caption, FindMessageCaption());
+            EXPECT_EQ(out.messages[0].caption, ApplicationBaseName());
             EXPECT_FALSE(out.messages[0].caption.isEmpty());
             EXPECT_EQ(out.messages[0].buttons, UiServices::Ok);
             EXPECT_EQ(out.messages[0].icon, UiServices::Warning);
@@ -174,16 +175,27 @@ TEST(FindEngine, ReportsNoItemsFoundOnceForAnEmptyRun)
     }
 }
 
+// The resume node is the last match, and only that: Next on another tree finds nothing while it is
+// kept, since every node up to it is passed over, and finds the first match once it is forgotten.
 TEST(FindEngine, ReplacingTheTreeForgetsTheResumeNode)
 {
-    auto tree = BuildTree(kTree);
-    FindMarkEngine engine;
-    FindOutcome out = engine.Find(FindMarkSettings(), tree.get(), tree.get());
-    EXPECT_EQ(engine.GetFindResumeNode(), out.found);
-    engine.ResultTreeReplaced();
-    EXPECT_EQ(engine.GetFindResumeNode(), nullptr);
-    auto newTree = BuildTree("x.txt");
-    EXPECT_EQ(engine.FindNext(FindMarkSettings(), newTree.get(), newTree.get()).found, At(newTree.get(), "x.txt"));
+    struct Case {
+        const char* label;
+        bool replaced;
+        const char* found; // by Next on the new tree, "-" for nothing
+    } cases[] = {{"tree kept: next passes every node of the new tree", false, "-"},
+                 {"tree replaced: next starts afresh", true, "x.txt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto tree = BuildTree(kTree);
+        auto newTree = BuildTree("x.txt");
+        Player player{{}, tree.get(), tree.get()};
+        EXPECT_EQ(player.play('F', FindMarkSettings()), "r1.txt");
+        if (c.replaced)
+            player.engine.ResultTreeReplaced();
+        player.root = player.selected = newTree.get();
+        EXPECT_EQ(player.play('N', FindMarkSettings()), c.found);
+    }
 }
 
 struct MarkCase {
@@ -227,7 +239,12 @@ TEST(FindEngine, MarksAndUnmarksEveryMatchWithoutAMessage)
         EXPECT_TRUE(out.refreshListChecks);
         EXPECT_TRUE(out.messages.empty());
         EXPECT_EQ(out.found, nullptr);
-        EXPECT_EQ(engine.GetFindResumeNode(), nullptr);
+        // A mark run leaves no resume node: Next finds what a fresh Find would.
+        FindMarkSettings findFirst = criteria;
+        findFirst.mode = FindMarkSettings::FindFirst;
+        FileNode* start = At(tree.get(), c.startFolder);
+        EXPECT_EQ(engine.FindNext(findFirst, tree.get(), start).found,
+                  FindMarkEngine().FindNext(findFirst, tree.get(), start).found);
         EXPECT_EQ(tree->markedCount(), static_cast<uint64_t>(c.marked.size()));
 
         criteria.mode = FindMarkSettings::UnmarkMatches;

@@ -1,5 +1,6 @@
 // Texts of the result list's Size, Created, Modified and Id columns.
 #include "app/ListFormats.h"
+#include "tests/app/ListTextOrder.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST(ListFormats, TimesInUtc)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.time);
         EXPECT_EQ(FormatListTime(c.time), QString::fromLatin1(c.column));
-        EXPECT_EQ(FormatSortTime(c.time), QString::fromLatin1(c.sortText));
+        EXPECT_EQ(list_text_order::sortTimeText(c.time), QString::fromLatin1(c.sortText));
     }
 }
 

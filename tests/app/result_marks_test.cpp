@@ -52,20 +52,18 @@ TEST(ResultMarks, FolderMarkFollowsFilesWhenTheTreeIsFinished)
     EXPECT_EQ(t.old->marked, 1);
 }
 
-TEST(ResultMarks, MarkWrittenDirectlyIsCountedOnceBySync)
+TEST(ResultMarks, MarkSetTwiceIsCountedOnce)
 {
     Tree t;
     FinishTree(t.root.get());
-    t.a->marked = 1;           // as a caller that writes the field first
-    EXPECT_TRUE(SyncFileMark(t.a));
-    EXPECT_FALSE(SyncFileMark(t.a)); // twice: counted once
+    EXPECT_TRUE(SetFileMarked(t.a, true));
+    EXPECT_FALSE(SetFileMarked(t.a, true)); // twice: counted once
     EXPECT_EQ(t.docs->markedCount(), 1u);
-    EXPECT_FALSE(SetFileMarked(t.a, true));
     EXPECT_EQ(t.root->markedCount(), 1u);
-    t.a->marked = 0;
-    EXPECT_TRUE(SyncFileMark(t.a));
+    EXPECT_TRUE(SetFileMarked(t.a, false));
     EXPECT_EQ(NodeCheckState(t.root.get()), CheckState::Unchecked);
-    EXPECT_FALSE(SyncFileMark(t.docs)); // folders are not files
+    EXPECT_FALSE(SetFileMarked(t.docs, true)); // folders are not files
+    EXPECT_EQ(t.root->markedCount(), 0u);
 }
 
 TEST(ResultMarks, TreePathJoinsTheNamesFromTheTop)

@@ -280,15 +280,16 @@ TEST(InterfaceLanguageTable, NamesTheTenLanguagesWithTheirIdentifiers)
         {L::Japanese, u"Japanese", 0x0411}, {L::Portuguese, u"Portuguese", 0x0416},
         {L::Chinese, u"Chinese", 0x0C04},   {L::Korean, u"Korean", 0x0412},
     };
-    const std::span<const InterfaceLanguageRow> table = interfaceLanguageTable();
-    ASSERT_EQ(table.size(), std::size(expected));
-    for (std::size_t i = 0; i < table.size(); ++i) {
+    ASSERT_EQ(std::size_t(kInterfaceLanguageCount), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(table[i].language, expected[i].language);
+        // The rows stand in the order of the language numbers, which the check flags follow.
+        const InterfaceLanguageRow& row = interfaceLanguageRow(static_cast<L>(i));
+        EXPECT_EQ(row.language, expected[i].language);
         EXPECT_EQ(storedLanguageName(expected[i].language), QString::fromUtf16(expected[i].storedName));
-        EXPECT_EQ(table[i].langId, expected[i].langId);
+        EXPECT_EQ(row.langId, expected[i].langId);
         EXPECT_EQ(languageForStoredName(QString::fromUtf16(expected[i].storedName)), expected[i].language);
-        EXPECT_EQ(languageForLangId(table[i].langId), expected[i].language);
+        EXPECT_EQ(languageForLangId(row.langId), expected[i].language);
     }
 }
 

@@ -123,6 +123,8 @@ private slots:
         QCOMPARE(selected.front(), t.notes);
     }
 
+    // Next after a new tree finds its first match: the old tree's match, where the last run
+    // stopped, is forgotten rather than waited for.
     void newTreeForgetsWhereFindStopped()
     {
         TestSettings settings;
@@ -130,10 +132,15 @@ private slots:
         FindWindow window;
         window.CreateDialogWindow();
         window.ShowResultTree(buildTree().root);
+        window.criteria.scope = FindMarkSettings::EntireDisk;
         window.findTxt(FindMarkSettings::FindFirst);
-        QVERIFY(window.findEngine->GetFindResumeNode() != nullptr);
-        window.ShowResultTree(buildTree().root);
-        QVERIFY(window.findEngine->GetFindResumeNode() == nullptr);
+        QCOMPARE(window.resultList->SelectedNodes().size(), size_t(1));
+        Tree t = buildTree();
+        window.ShowResultTree(t.root);
+        window.OnFindNext();
+        const std::vector<FileNode*> selected = window.resultList->SelectedNodes();
+        QCOMPARE(selected.size(), size_t(1));
+        QCOMPARE(selected.front(), t.report);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "app/ResultViews.h"
 #include "app/ScanRunner.h"
 #include "app/Translate.h"
+#include "disk/FileMarks.h"
 #include "signature/CSignatureScanner.h"
 
 #include <QCryptographicHash>
@@ -242,8 +243,7 @@ private slots:
                 continue;
             FileNode* hit = hitOfSize(w.resultRoot(), f.type, f.size);
             QVERIFY(hit != nullptr);
-            hit->marked = 1;
-            w.resultViews->ApplyNodeCheck(hit);
+            SetFileMarked(hit, true);
             marked.append({hit, f});
         }
         QCOMPARE(marked.size(), 3);

@@ -6,7 +6,7 @@
 #include "RecoveryDriving.h"
 
 #include "app/CSaveDataDlg.h"
-#include "app/FindProfile.h"
+#include "app/ProgramProfile.h"
 #include "disk/CNTFSDrive.h"
 #include "disk/FileMarks.h"
 #include "disk/PartitionRecord.h"

@@ -1,13 +1,8 @@
-// Interface tests of TranslateMenu, TranslateMenuBar and TranslateDialog on real Qt menus and widgets.
+// Interface tests of TranslateMenu on real Qt menus.
 #include "app/InterfaceLanguage.h"
 #include "app/Translate.h"
 
-#include <QDialog>
-#include <QGroupBox>
-#include <QLabel>
 #include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -41,7 +36,8 @@ private slots:
     void translatesTheMainMenuInGerman()
     {
         QVERIFY(storeLanguage(InterfaceLanguage::German));
-        QMenuBar bar;
+        // The main menu is one menu whose pop-ups become the menu bar's menus once translated.
+        QMenu bar;
         QMenu* file = bar.addMenu("File");
         QAction* scanDisk = file->addAction("Scan Disk ...");
         scanDisk->setData(32771);
@@ -60,7 +56,7 @@ private slots:
         help->addAction("Help ... \t F1");
         help->addAction("About Qorvane Recovery");
 
-        TranslateMenuBar(&bar);
+        TranslateMenu(&bar);
 
         QCOMPARE(file->title(), QString("Datei"));
         QCOMPARE(itemTexts(file), (QStringList{"Scan Disk ...", "", "Ausgang"}));
@@ -108,42 +104,12 @@ private slots:
     {
         QVERIFY(storeLanguage(InterfaceLanguage::French));
         TranslateMenu(nullptr);
-        TranslateMenuBar(nullptr);
-        TranslateDialog(nullptr);
         QMenu outer("View");
         QMenu* inner = outer.addMenu("Help");
         inner->addMenu(&outer);
         TranslateMenu(&outer);
         QCOMPARE(inner->title(), QString("Aide"));
         QCOMPARE(outer.title(), QString("Afficher"));
-    }
-
-    void translatesDialogControlsWithLowIdentifiersAndTheCaption()
-    {
-        QVERIFY(storeLanguage(InterfaceLanguage::Spanish));
-        QDialog dialog;
-        dialog.setWindowTitle("Find");
-        auto* ok = new QPushButton("Recover", &dialog);
-        ok->setProperty(kControlIdProperty, 1);
-        auto* label = new QLabel("Name:", &dialog);
-        label->setProperty(kControlIdProperty, 999);
-        auto* group = new QGroupBox("Size", &dialog);
-        group->setProperty(kControlIdProperty, 0);
-        auto* resourceButton = new QPushButton("Support", &dialog);
-        resourceButton->setProperty(kControlIdProperty, 1000);
-        auto* staticText = new QLabel("Path", &dialog);
-        staticText->setProperty(kControlIdProperty, -1);
-        auto* noId = new QLabel("File", &dialog);
-
-        TranslateDialog(&dialog);
-
-        QCOMPARE(dialog.windowTitle(), QString("Buscar"));
-        QCOMPARE(ok->text(), QString("Recuperar"));
-        QCOMPARE(label->text(), QString("Nombre:"));
-        QCOMPARE(group->title(), QString::fromUtf16(u"Tamaño"));
-        QCOMPARE(resourceButton->text(), QString("Support"));
-        QCOMPARE(staticText->text(), QString("Path"));
-        QCOMPARE(noId->text(), QString("File"));
     }
 
 private:

@@ -1,6 +1,7 @@
 // Result list: filling (folders first, ordinal names), column texts, the column-click sort in
 // both directions, and the selection following its rows through a sort.
 #include "ViewsFixture.h"
+#include "tests/app/ListTextOrder.h"
 
 #include <QHeaderView>
 #include <QtTest>
@@ -188,7 +189,7 @@ void ViewsListTest::selectionFollowsItsRowsThroughASort()
 void ViewsListTest::listOrderIsTheCompareOrder()
 {
     // A folder of mixed names, sizes, times and folders with many ties: after every click the
-    // rows stand as a stable sort by CompareListItems from the previous order would put them.
+    // rows stand as a stable sort by the column's texts from the previous order would put them.
     FileNode* root = makeResultRoot();
     const QString stems[] = {"img", "IMG", "a", "file", "File0", "x", "", "10"};
     for (uint64_t i = 0; i < 120; ++i) {
@@ -205,9 +206,7 @@ void ViewsListTest::listOrderIsTheCompareOrder()
         expected.push_back(f.list->NodeAt(r));
     for (int column : {0, 1, 2, 3, 4, 0, 3, 3, 1, 2, 4, 4, 7}) {
         f.views.OnColumnclickFileList(column);
-        const ListSortState state = f.views.sortState();
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&](auto* a, auto* b) { return CompareListItems(a, b, state) < 0; });
+        list_text_order::sortByTexts(expected, f.views.sortState());
         for (int r = 0; r < f.list->model()->rowCount(); ++r)
             QCOMPARE(f.list->NodeAt(r), expected[static_cast<size_t>(r)]);
     }

@@ -141,19 +141,18 @@ void ViewsTreeTest::markSetTwiceIsCountedOnce()
     ViewsFixture f;
     Sample s;
     f.views.ShowResultTree(s.root);
-    // The find engine's way: write the mark, then apply it, whether or not it changed.
-    for (int i = 0; i < 2; ++i) {
-        s.d->marked = 1;
-        f.views.ApplyNodeCheck(s.d);
-    }
+    // The find engine's way: mark each match, whether or not it was marked, then repaint once.
+    for (int i = 0; i < 2; ++i)
+        SetFileMarked(s.d, true);
+    f.views.RefreshListChecks();
     QCOMPARE(f.treeCheck(s.two), Qt::Checked);
-    s.d->marked = 0;
-    f.views.ApplyNodeCheck(s.d);
+    SetFileMarked(s.d, false);
+    f.views.RefreshListChecks();
     QCOMPARE(f.treeCheck(s.two), Qt::Unchecked);
     QCOMPARE(f.treeCheck(s.root), Qt::Unchecked);
     // A folder's mark covers its subtree.
-    s.one->marked = 1;
-    f.views.ApplyNodeCheck(s.one);
+    SetSubtreeMarked(s.one, true);
+    f.views.RefreshListChecks();
     QCOMPARE(int(s.c->marked), 1);
     QCOMPARE(f.treeCheck(s.root), Qt::PartiallyChecked);
 }

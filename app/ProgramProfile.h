@@ -1,5 +1,5 @@
-// The program's profile file, an INI file named after the executable, and the program name the
-// find messages carry as their caption.
+// The program's identity: its name, taken from the executable, which captions its message boxes,
+// and its profile file named after it.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,5 @@
-// Location of the profile file.
-#include "app/FindProfile.h"
+// The program name and the location of its profile file.
+#include "app/ProgramProfile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
