@@ -1,6 +1,6 @@
 // The program's entry: the Qt application, then the application object, which runs the main
 // window until it closes.
-#include "app/CUndeleteApp.h"
+#include "app/mainwindow/CUndeleteApp.h"
 
 #include <QApplication>
 

@@ -2,8 +2,8 @@
 // [--NAME VALUE]... [WORD]..., the drive entry that ENTRY names and the scan request for it.
 #pragma once
 
-#include "disk/PartitionRecord.h"
-#include "disk/ScanRequest.h"
+#include "disk/partitions/PartitionRecord.h"
+#include "disk/scan/ScanRequest.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The verbs of scan_bench, one function each.
 #pragma once
 
-#include "disk/RecoveryWalk.h"
+#include "disk/recovery/RecoveryWalk.h"
 
 #include <string>
 #include <vector>

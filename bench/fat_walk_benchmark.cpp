@@ -1,7 +1,7 @@
 // Times the FAT deleted-file walk on one volume: opens the image, runs FatScanVolume a few times
 // and prints the best and median wall time with the walk's counters.
 // Usage: fat_walk_benchmark IMAGE [PARTITION_OFFSET_BYTES] [RUNS]
-#include "disk/FatReader.h"
+#include "disk/fat/FatReader.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 // Find and mark over a large result tree: one full walk per name test, and marking everything.
 // Run by hand: build/<dir>/bench/find_benchmark [files]
-#include "app/FindMarkEngine.h"
-#include "disk/FileMarks.h"
-#include "disk/FileNode.h"
+#include "app/find/FindMarkEngine.h"
+#include "disk/tree/FileMarks.h"
+#include "disk/tree/FileNode.h"
 
 #include <QElapsedTimer>
 

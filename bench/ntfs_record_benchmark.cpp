@@ -1,7 +1,7 @@
 // Benchmark of the NTFS reader: FILE records described per second (in memory, as the scan's
 // sweep hands them over), records read by number per second, and streamed data throughput.
 // Usage: ntfs_record_benchmark IMAGE [START_SECTOR]
-#include "disk/CNTFSDrive.h"
+#include "disk/ntfs/CNTFSDrive.h"
 
 #include <chrono>
 #include <cstdio>

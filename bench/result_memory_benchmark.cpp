@@ -5,10 +5,10 @@
 //   NTFS: a volume whose master file table holds that many MiB of deleted file records (resident
 //         data, in the root folder), full scan.
 // Usage: result_memory_benchmark [MiB]   (default 64; run a release build)
-#include "disk/FileNode.h"
-#include "disk/FileScanJob.h"
-#include "signature/RawScanJob.h"
-#include "tests/disk/NtfsTestRecords.h"
+#include "disk/tree/FileNode.h"
+#include "disk/scan/FileScanJob.h"
+#include "signature/raw/RawScanJob.h"
+#include "tests/disk/ntfs/NtfsTestRecords.h"
 
 #include <malloc.h>
 

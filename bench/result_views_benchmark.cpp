@@ -1,10 +1,10 @@
 // Result views at RAW-scan scale: one folder of 1,000,000 files. Times showing the result,
 // selecting the folder, sorting the list by name and scrolling to its end, and measures the heap
 // the found-file tree costs per node beyond its names. Runs offscreen unless a display is given.
-#include "app/CDirectoryTree.h"
-#include "app/CListCtrlEx.h"
-#include "app/ResultViews.h"
-#include "disk/FileNode.h"
+#include "app/results/CDirectoryTree.h"
+#include "app/results/CListCtrlEx.h"
+#include "app/results/ResultViews.h"
+#include "disk/tree/FileNode.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The scan and recover verbs' command line, drive-entry lookup and scan request.
 #include "bench/ScanBenchArgs.h"
 
-#include "disk/DriveEnumerator.h"
+#include "disk/partitions/DriveEnumerator.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // fsCode, diskNumber,
 // startSector, sectorCount.
 #include "bench/ScanBenchVerbs.h"
-#include "disk/DriveEnumerator.h"
+#include "disk/partitions/DriveEnumerator.h"
 
 #include <cstdio>
 

@@ -3,14 +3,14 @@
 // RAW: hit index) the way the Preview command does: the same bounded read, and pictures decoded
 // by the picture decoder program. Prints `text: N bytes`, `picture: WxH` or `failed: REASON`, so a
 // hostile file can be checked without a display.
-#include "app/PictureDecodeJob.h"
-#include "app/PreviewSources.h"
+#include "app/preview/PictureDecodeJob.h"
+#include "app/preview/PreviewSources.h"
 #include "bench/ScanBenchArgs.h"
 #include "bench/ScanBenchVerbs.h"
-#include "disk/FileMarks.h"
-#include "disk/FileScanJob.h"
-#include "signature/CSignatureScanner.h"
-#include "signature/RawScanJob.h"
+#include "disk/tree/FileMarks.h"
+#include "disk/scan/FileScanJob.h"
+#include "signature/sweep/CSignatureScanner.h"
+#include "signature/raw/RawScanJob.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

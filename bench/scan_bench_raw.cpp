@@ -3,9 +3,9 @@
 // (the line number of `scan_bench entries`), without widgets.
 #include "bench/ScanBenchArgs.h"
 #include "bench/ScanBenchVerbs.h"
-#include "disk/FileMarks.h"
-#include "signature/RawHitCopyOut.h"
-#include "signature/RawScanJob.h"
+#include "disk/tree/FileMarks.h"
+#include "signature/raw/RawHitCopyOut.h"
+#include "signature/raw/RawScanJob.h"
 
 #include <QDir>
 

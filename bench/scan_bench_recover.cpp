@@ -5,10 +5,10 @@
 // the seconds the recovery took (the scan not counted).
 #include "bench/ScanBenchArgs.h"
 #include "bench/ScanBenchVerbs.h"
-#include "disk/FileMarks.h"
-#include "disk/FileScanJob.h"
-#include "disk/RecoveryReport.h"
-#include "disk/RecoverySource.h"
+#include "disk/tree/FileMarks.h"
+#include "disk/scan/FileScanJob.h"
+#include "disk/recovery/RecoveryReport.h"
+#include "disk/recovery/RecoverySource.h"
 
 #include <QDir>
 

@@ -4,8 +4,8 @@
 // size and id, tab-separated.
 #include "bench/ScanBenchArgs.h"
 #include "bench/ScanBenchVerbs.h"
-#include "disk/FileMarks.h"
-#include "disk/FileScanJob.h"
+#include "disk/tree/FileMarks.h"
+#include "disk/scan/FileScanJob.h"
 
 #include <chrono>
 #include <cstdio>

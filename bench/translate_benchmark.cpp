@@ -1,7 +1,7 @@
 // Cost of one Translate call: with a stored choice (kept in memory), with the default locale
 // deciding, and what it would cost if every call read the settings file again.
-#include "app/InterfaceLanguage.h"
-#include "app/Translate.h"
+#include "app/language/InterfaceLanguage.h"
+#include "app/language/Translate.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

@@ -1,16 +1,16 @@
 // Everything a user can do with a drive entry, run headless over one image (see DamageExercise.h).
 #include "tests/damage/DamageExercise.h"
 
-#include "app/PreviewReader.h"
-#include "disk/CNTFSDrive.h"
-#include "disk/DriveEnumerator.h"
-#include "disk/FatVolume.h"
-#include "disk/FileMarks.h"
-#include "disk/FileScanJob.h"
-#include "disk/PartitionInfo.h"
-#include "disk/RecoverySource.h"
+#include "app/preview/PreviewReader.h"
+#include "disk/ntfs/CNTFSDrive.h"
+#include "disk/partitions/DriveEnumerator.h"
+#include "disk/fat/FatVolume.h"
+#include "disk/tree/FileMarks.h"
+#include "disk/scan/FileScanJob.h"
+#include "disk/partitions/PartitionInfo.h"
+#include "disk/recovery/RecoverySource.h"
 #include "platform/DiskCatalogue.h"
-#include "signature/RawScanJob.h"
+#include "signature/raw/RawScanJob.h"
 
 #include <QDir>
 

@@ -2,7 +2,7 @@
 // program opens by path like any image file, so no disk is touched between runs.
 #pragma once
 
-#include "disk/PartitionRecord.h"
+#include "disk/partitions/PartitionRecord.h"
 #include "platform/Device.h"
 
 #include <sys/mman.h>

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds every tests/fuzz/*_fuzz.cpp as a libFuzzer program (clang, -fsanitize=fuzzer,address)
-# against the core (platform/, disk/, and signature/ without its dialog). Not part of CI; run a
+# against the core (platform/, disk/ and signature/). Not part of CI; run a
 # target with its corpus, for example:
 #   bash tests/fuzz/build_libfuzzer.sh build/fuzz
 #   build/fuzz/ntfs_record_fuzz -max_total_time=60 tests/fuzz/corpus/ntfs_record_fuzz
@@ -29,15 +29,15 @@ qt_libs=$(pkg-config --libs Qt6Core)
 flags=(-std=c++2b "${concepts[@]}" -g -O1 -fPIC -fsanitize=fuzzer-no-link,address,undefined -I"$top" $qt_cflags)
 # The core is compiled once (four at a time) and linked into every target.
 export cxx top out
-printf '%s\n' "$top"/platform/*.cpp "$top"/disk/*.cpp "$top"/signature/*.cpp |
-    xargs -P4 -I{} sh -c 'src=$1; shift; o="$out/core/$(basename "$(dirname "$src")")_$(basename "$src" .cpp).o"
+find "$top"/platform "$top"/disk "$top"/signature -name '*.cpp' |
+    xargs -P4 -I{} sh -c 'src=$1; shift; o="$out/core/$(basename "$src" .cpp).o"
         "$cxx" "$@" -c "$src" -o "$o"' _ {} "${flags[@]}"
 for target in "$top"/tests/fuzz/*_fuzz.cpp; do
     name=$(basename "$target" .cpp)
     # The picture decoders are app code over QtGui and libwmf.
     extra=()
     [ "$name" = picture_decode_fuzz ] &&
-        extra=("$top"/app/{ImageDecoders,PcxDecoder,TgaDecoder,WmfDecoder}.cpp $(pkg-config --cflags --libs Qt6Gui libwmf))
+        extra=("$top"/app/picturedecoder/{ImageDecoders,PcxDecoder,TgaDecoder,WmfDecoder}.cpp $(pkg-config --cflags --libs Qt6Gui libwmf))
     echo "== $name"
     "$cxx" "${flags[@]}" -fsanitize=fuzzer "$target" "$out"/core/*.o "${extra[@]}" $qt_libs -o "$out/$name"
 done

@@ -1,11 +1,11 @@
 // Fuzz target for the FAT copy-out: the input is a whole-disk FAT volume; after the deleted-file
 // walk, every file found is copied into a temporary folder. A copy reported as recovered must
 // have written exactly the file's size.
-#include "FuzzDestination.h"
-#include "FuzzImage.h"
-#include "disk/FatCopyOut.h"
-#include "disk/FileMarks.h"
-#include "disk/FileScanJob.h"
+#include "tests/fuzz/FuzzDestination.h"
+#include "tests/fuzz/FuzzImage.h"
+#include "disk/fat/FatCopyOut.h"
+#include "disk/tree/FileMarks.h"
+#include "disk/scan/FileScanJob.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

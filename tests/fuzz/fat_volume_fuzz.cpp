@@ -1,10 +1,10 @@
 // Fuzz target for the FAT reader: the input is a volume image. Its first sector goes through
 // the boot sector parser, every 32-byte slot through the directory entry decoders, and the whole
 // image through the deleted-file walk, which must end without a crash, a hang or a leak.
-#include "FuzzImage.h"
-#include "disk/FatBootSector.h"
-#include "disk/FatDirEntry.h"
-#include "disk/FatReader.h"
+#include "tests/fuzz/FuzzImage.h"
+#include "disk/fat/FatBootSector.h"
+#include "disk/fat/FatDirEntry.h"
+#include "disk/fat/FatReader.h"
 
 #include <cstddef>
 #include <cstdint>

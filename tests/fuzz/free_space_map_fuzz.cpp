@@ -1,9 +1,9 @@
 // Fuzz target for the RAW scan's free-space maps: the input is a volume read as FAT12, FAT16 and
 // FAT32 (boot sector and first allocation table) and as NTFS (the $Bitmap through the volume's
 // master file table); every map is then asked about every unit of the input, in sweep order.
-#include "FuzzImage.h"
-#include "signature/FatFreeSpaceMap.h"
-#include "signature/NtfsFreeSpaceMap.h"
+#include "tests/fuzz/FuzzImage.h"
+#include "signature/freespace/FatFreeSpaceMap.h"
+#include "signature/freespace/NtfsFreeSpaceMap.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Fuzz target for the NTFS copy-out: the input is a whole-disk NTFS volume; after a fast scan,
 // every file found is copied into a temporary folder. A copy reported as recovered must have
 // written exactly the file's size.
-#include "FuzzDestination.h"
-#include "FuzzImage.h"
-#include "disk/CNTFSDrive.h"
-#include "disk/FileMarks.h"
-#include "disk/FileScanJob.h"
-#include "disk/NtfsCopyOut.h"
+#include "tests/fuzz/FuzzDestination.h"
+#include "tests/fuzz/FuzzImage.h"
+#include "disk/ntfs/CNTFSDrive.h"
+#include "disk/tree/FileMarks.h"
+#include "disk/scan/FileScanJob.h"
+#include "disk/ntfs/NtfsCopyOut.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,10 +1,10 @@
 // Fuzz target for the NTFS record parser: the first 1024 bytes of the input are a FILE record
 // (zero-padded), parsed in every mode against a small scratch volume; the input is also taken
 // as a run list and as a boot sector.
-#include "disk/CMFTRecord.h"
-#include "disk/NtfsBootSector.h"
-#include "disk/NtfsFixup.h"
-#include "disk/NtfsRunList.h"
+#include "disk/ntfs/CMFTRecord.h"
+#include "disk/ntfs/NtfsBootSector.h"
+#include "disk/ntfs/NtfsFixup.h"
+#include "disk/ntfs/NtfsRunList.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Fuzz target for the NTFS scans: the input is a whole-disk NTFS volume. It is opened (boot
 // sector, the master file table's run list), then swept fast and full; each sweep rebuilds the
 // folder paths of the deleted files it finds. Every found node must lie in a tree.
-#include "FuzzImage.h"
-#include "disk/FileMarks.h"
-#include "disk/FileScanJob.h"
+#include "tests/fuzz/FuzzImage.h"
+#include "disk/tree/FileMarks.h"
+#include "disk/scan/FileScanJob.h"
 
 namespace {
 

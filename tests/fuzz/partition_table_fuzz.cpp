@@ -1,7 +1,7 @@
 // Fuzz target for partition enumeration: the input is disk 0 of the catalogue, read through its
 // master boot record and extended chain; the entries are then described like the drive tree does.
-#include "FuzzImage.h"
-#include "disk/DriveEnumerator.h"
+#include "tests/fuzz/FuzzImage.h"
+#include "disk/partitions/DriveEnumerator.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
 // Fuzz target for the picture decoders that the picture decoder program runs on a found file:
 // the first byte of the input picks the format (our PCX and TGA decoders, libwmf, or one of Qt's
 // readers), the rest is the file.
-#include "app/ImageDecoders.h"
-#include "app/PreviewFileTypes.h"
+#include "app/picturedecoder/ImageDecoders.h"
+#include "app/preview/PreviewFileTypes.h"
 
 #include <QCoreApplication>
 

@@ -2,9 +2,9 @@
 // over the free-space map the drive tree would pick for it as a whole-disk volume (NTFS, FAT or
 // none). Hits must come in ascending order, lie inside the area (whole units), and read back
 // through the session as far as the area holds them.
-#include "FuzzImage.h"
-#include "disk/FatBootSector.h"
-#include "signature/RawScanJob.h"
+#include "tests/fuzz/FuzzImage.h"
+#include "disk/fat/FatBootSector.h"
+#include "signature/raw/RawScanJob.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // link, and answers with scripted replies.
 #pragma once
 
-#include "app/UiServices.h"
+#include "app/mainwindow/UiServices.h"
 
 #include <QList>
 #include <QStringList>

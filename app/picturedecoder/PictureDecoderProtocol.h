@@ -1,0 +1,33 @@
+// What the program and its picture decoder program agree on: the decoder's name, its limits, and
+// the shape of a decoded picture on its standard output.
+#pragma once
+
+#include "app/preview/PreviewReader.h"
+
+#include <QtGlobal>
+
+#include <cstdint>
+
+namespace picture_decoder {
+
+// Built and installed beside the program, as the help page is.
+inline constexpr char kProgramName[] = "qorvane-picture-decoder";
+
+// Set by the decoder on itself before it reads a byte. A picture that needs more is damage or an
+// attack: no picture the window can show needs seconds of CPU or more than the 256 MiB Qt allows
+// one image, plus the libraries' own mappings.
+inline constexpr int kCpuSeconds = 4;
+inline constexpr uint64_t kAddressSpaceBytes = 768ULL * 1024 * 1024;
+// Kept by the caller, for a decoder that waits instead of computing (CPU time does not grow);
+// generous, so that a large picture on a busy machine is not cut off.
+inline constexpr int kWallClockMilliseconds = 20'000;
+// The most bytes a picture preview reads.
+inline constexpr uint64_t kMaxInputBytes = preview::PreviewLimits{}.pictureBytes;
+
+// Standard output on success: width and height as 32-bit little-endian numbers, then the pixels
+// row by row as 32-bit ARGB values in the machine's byte order (QImage::Format_ARGB32).
+inline constexpr int kHeaderBytes = 8;
+inline constexpr int kMaxSide = 32768;
+inline constexpr qint64 kMaxPixelBytes = 256LL * 1024 * 1024;
+
+} // namespace picture_decoder

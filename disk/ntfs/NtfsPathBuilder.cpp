@@ -1,0 +1,92 @@
+// Parent-chain walk of the NTFS scans, with its loop and depth guards and the per-scan caches.
+#include "disk/ntfs/NtfsPathBuilder.h"
+
+#include <utility>
+
+namespace {
+
+const QString kRootName = QStringLiteral(".");
+const QString kUnknownTop = QStringLiteral("?");
+const QString kSeparator = QStringLiteral("\\");
+
+bool endsInSeparator(const QString& text)
+{
+    return text.endsWith(QLatin1Char('\\')) || text.endsWith(QLatin1Char('/'));
+}
+
+} // namespace
+
+NtfsPathBuilder::NtfsPathBuilder(NtfsParentLookup& lookup, QString entryText)
+    : lookup_(lookup), entryText_(std::move(entryText))
+{
+}
+
+bool NtfsPathBuilder::isSkippedFolder(const QString& name)
+{
+    return name == QLatin1String("Opera") || name == QLatin1String("Temporary Internet Files")
+        || name == QLatin1String("Firefox");
+}
+
+platform::Result<NtfsParentFolder> NtfsPathBuilder::describe(uint64_t recordNumber)
+{
+    if (auto it = folders_.find(recordNumber); it != folders_.end())
+        return it->second;
+    auto folder = lookup_.describeFolder(recordNumber);
+    if (!folder)
+        return folder;
+    folders_.emplace(recordNumber, *folder);
+    return folder;
+}
+
+platform::Result<std::shared_ptr<const NtfsFolderPath>> NtfsPathBuilder::rebuild(uint64_t parentRecord)
+{
+    if (auto it = paths_.find(parentRecord); it != paths_.end())
+        return it->second;
+
+    QStringList namesBottomUp;
+    QString lastName; // the name of the last folder looked up; "." once the root folder is reached
+    bool skip = false;
+    std::unordered_set<uint64_t> seen;
+    uint64_t parent = parentRecord;
+    while (parent != 0) {
+        // A chain that comes back to a folder it has passed, or goes on without end, cannot
+        // reach the root folder: what was gathered so far goes under "?".
+        if (seen.size() >= kMaxDepth || !seen.insert(parent).second) {
+            lastName.clear();
+            break;
+        }
+        auto folder = describe(parent);
+        if (!folder)
+            return std::unexpected(folder.error());
+        lastName = folder->fileName;
+        if (folder->parentRecord == parent) // the root folder is its own parent
+            break;
+        parent = folder->parentRecord;
+        if (parent == 0 || folder->fileName == kRootName)
+            break;
+        if (isSkippedFolder(folder->fileName))
+            skip = true;
+        namesBottomUp.append(folder->fileName);
+    }
+    auto path = std::make_shared<const NtfsFolderPath>(compose(namesBottomUp, lastName == kRootName, skip));
+    paths_.emplace(parentRecord, path);
+    return path;
+}
+
+NtfsFolderPath NtfsPathBuilder::compose(const QStringList& namesBottomUp, bool reachedRoot, bool skip) const
+{
+    NtfsFolderPath path;
+    path.skip = skip;
+    // The entry's text is a mount point or a device name rather than a drive letter such as "C:\",
+    // so a separator is put after it unless it already ends in one.
+    const QString& top = reachedRoot ? entryText_ : kUnknownTop;
+    path.components.append(top);
+    path.folderPath = top;
+    if (!endsInSeparator(top))
+        path.folderPath += kSeparator;
+    for (auto it = namesBottomUp.crbegin(); it != namesBottomUp.crend(); ++it) {
+        path.components.append(*it);
+        path.folderPath += *it + kSeparator;
+    }
+    return path;
+}

@@ -1,0 +1,28 @@
+// The NTFS path of the fast and full scans: opens the volume, sweeps the master file table's
+// records (fast) or every record-sized block from its first cluster to the end of the partition
+// (full), and places each deleted file with data under its rebuilt folder path.
+#pragma once
+
+#include "disk/ntfs/DataRun.h"
+#include "disk/scan/ScanControl.h"
+#include "disk/scan/ScanOutcome.h"
+#include "disk/scan/ScanRequest.h"
+#include "disk/scan/ScanTreeBuilder.h"
+#include "platform/Device.h"
+
+#include <cstdint>
+
+// The sweep reads 100 clusters at once, but never more than 4 MiB: the cluster size comes from
+// the boot sector, and a crafted one must not make the scan ask for gigabytes.
+inline constexpr uint64_t kSweepChunkClusters = 100;
+inline constexpr uint64_t kSweepChunkLimitBytes = 4 * 1024 * 1024;
+uint64_t SweepChunkBytes(uint32_t clusterBytes);
+
+// The full scan's one run: from the master file table's first cluster to the partition's end
+// (`partitionSectors` of 512 bytes). A table that starts beyond the end gives an empty run.
+DataRun FullScanRun(const DataRunList& mftRuns, uint64_t partitionSectors, uint32_t clusterBytes);
+// The records a sweep over `runs` examines: each run's whole slices of recordBytes.
+uint64_t SweepRecordCount(const DataRunList& runs, uint32_t recordBytes);
+
+void ScanNtfsVolume(const ScanRequest& request, platform::DevicePtr device, ScanTreeBuilder& tree,
+                    const ScanControl& control, ScanOutcome& outcome);

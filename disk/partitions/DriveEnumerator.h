@@ -1,0 +1,37 @@
+// Lists the drive-tree entries: the partitions of each physical disk (master boot record and the
+// extended chain), whole-disk volumes and optical drives. Entries reach the interface through a
+// DriveSink, so the main dialog's drive tree and the tests consume the same code.
+#pragma once
+
+#include "disk/partitions/PartitionRecord.h"
+#include "platform/Error.h"
+
+#include <QString>
+
+class DriveSink {
+public:
+    virtual ~DriveSink() = default;
+    virtual void InsertPartitionItem(const QString& text, const PartitionRecord& record) = 0;
+    // Called once, right after the first entry of the whole run was inserted.
+    virtual void SelectFirstItem() {}
+    // Called after the optical drives were added, when the enumeration succeeded.
+    virtual void ExpandRoot() {}
+};
+
+inline constexpr int kMaxPhysicalDisks = 32;
+inline constexpr int kMaxExtendedRecords = 50;
+
+// Enumerates physical disks 0..31, then the optical drives. Fails with the host's error when
+// disk 0 cannot be opened or a partition table cannot be read, and with ReadFault (30) when an
+// extended boot record is read short; entries inserted before a failure stay inserted. An entry
+// whose first sector cannot be read is left out and the enumeration goes on.
+platform::Result<void> ScanLogicalDrives(DriveSink& sink);
+void AddCdromDrives(DriveSink& sink);
+
+// The type-table text and file-system code of a partition type byte; fsCode Unknown and the
+// text "System Reserved" for types outside the table.
+struct PartitionType {
+    const char* text;
+    int32_t fsCode;
+};
+PartitionType lookupPartitionType(uint8_t typeByte);

@@ -1,0 +1,107 @@
+// RAW scan job: device open, map load, sweep, hits to nodes.
+#include "signature/raw/RawScanJob.h"
+
+#include "signature/freespace/FatFreeSpaceMap.h"
+#include "signature/freespace/NtfsFreeSpaceMap.h"
+#include "signature/sweep/SignatureSweep.h"
+
+#include <algorithm>
+
+namespace {
+
+struct MapLoad {
+    std::unique_ptr<FreeSpaceMap> map;
+    std::optional<QString> message;
+};
+
+MapLoad loadMap(FreeMapKind kind, const UnitDevice& device, const NtfsBitmapOpener& ntfsBitmap)
+{
+    switch (kind) {
+    case FreeMapKind::Fat12:
+    case FreeMapKind::Fat16:
+    case FreeMapKind::Fat32: {
+        FatMapLoad fat = loadFatFreeSpaceMap(device, kind);
+        return {std::move(fat.map), fat.message};
+    }
+    case FreeMapKind::Ntfs: {
+        const uint64_t ub = device.unitBytes();
+        auto source = ntfsBitmap ? ntfsBitmap(device.device(), device.partitionStart() * ub, device.areaUnits() * ub)
+                                 : nullptr;
+        if (source)
+            return {std::make_unique<NtfsFreeSpaceMap>(std::move(source), device.unitBytes()), std::nullopt};
+        return {std::make_unique<AllFreeMap>(), std::nullopt};
+    }
+    case FreeMapKind::None:
+        break;
+    }
+    return {std::make_unique<AllFreeMap>(), std::nullopt};
+}
+
+void addOpenFailure(RawScanOutcome& outcome, const platform::Error& error)
+{
+    const QString title = QStringLiteral("Error while opening disk");
+    outcome.messages.push_back({title, title, true, false});
+    outcome.messages.push_back({QString::fromStdString(error.message()), QStringLiteral("GetLastError"), true, false});
+}
+
+// The partition table's sector count is not trusted beyond the device: units past its end can
+// never be read, and sweeping a damaged entry's claimed terabytes of them would take hours.
+uint64_t areaUnitsOnDevice(uint64_t claimedUnits, uint64_t startUnit, uint64_t unitBytes, uint64_t deviceBytes)
+{
+    const uint64_t deviceUnits = deviceBytes / unitBytes + (deviceBytes % unitBytes != 0);
+    return startUnit >= deviceUnits ? 0 : std::min(claimedUnits, deviceUnits - startUnit);
+}
+
+} // namespace
+
+RawScanOutcome RunRawScan(const RawScanRequest& request, const SignatureTable& table, const ScanControl& control,
+                          const NtfsBitmapOpener& ntfsBitmap)
+{
+    RawScanOutcome outcome;
+    outcome.root.reset(makeResultRoot());
+    outcome.scannedEntryText = request.entryText;
+    outcome.session = std::make_shared<RawScanSession>();
+    if (request.isRoot) {
+        outcome.messages.push_back({request.selectDriveText, request.selectDriveText, false, true});
+        outcome.refused = true;
+        return outcome;
+    }
+    if (!request.hasRecord) {
+        outcome.refused = true;
+        return outcome;
+    }
+
+    const PartitionRecord& record = request.record;
+    const bool optical = record.diskNumber == -1;
+    const uint32_t sectorsPerUnit = optical ? std::max<uint32_t>(1, record.bytesPerSector >> 9) : 1;
+    const uint64_t partitionStart = optical ? 0 : record.startSector;
+    auto device = platform::Device::open(record.devicePath);
+    if (!device) {
+        addOpenFailure(outcome, device.error());
+        return outcome;
+    }
+    UnitDevice units(*device, partitionStart, sectorsPerUnit,
+                     areaUnitsOnDevice(record.sectorCount, partitionStart, sectorsPerUnit * 512u, (*device)->sizeBytes()));
+    const FreeMapKind kind = optical ? FreeMapKind::None : freeMapKindForFsCode(record.fsCode);
+    MapLoad map = loadMap(kind, units, ntfsBitmap);
+    if (map.message)
+        outcome.messages.push_back({*map.message, *map.message, true, false});
+
+    SweepResult sweep = SweepVolume(units, *map.map, table, control);
+    outcome.stopped = sweep.stopped;
+    outcome.root->children.reserve(sweep.hits.size());
+    for (size_t i = 0; i < sweep.hits.size(); ++i) {
+        if (control.abandoned())
+            break;
+        const RawHit& hit = sweep.hits[i];
+        // Named "%i." with i + 1, then the type name ("1.jpeg", "5."), made when the name is read.
+        auto* node = new FileNode(i, hit.typeName());
+        node->size = hit.size;
+        outcome.root->AddChild(node);
+        control.counts(i, i + 1);
+    }
+    outcome.deletedFiles = outcome.root->children.size();
+    outcome.totalFiles = sweep.hits.size();
+    outcome.session = std::make_shared<RawScanSession>(std::move(units), std::move(sweep.hits));
+    return outcome;
+}

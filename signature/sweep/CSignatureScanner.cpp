@@ -1,0 +1,52 @@
+// Table accessors and the committed session of the signature scanner.
+#include "signature/sweep/CSignatureScanner.h"
+
+#include <cstring>
+
+namespace {
+std::unexpected<RawCopyError> noSession()
+{
+    return std::unexpected(RawCopyError{RawCopyError::NoSuchHit,
+                                        platform::Error::fromCode(platform::win::InvalidHandle, "No RAW scan")});
+}
+} // namespace
+
+CSignatureScanner::CSignatureScanner() = default;
+
+void CSignatureScanner::BuildSignatureTable()
+{
+    table_.setEnabledSet(EnabledSet().set());
+}
+
+void CSignatureScanner::GetName(uint32_t index, char (&destination)[15]) const
+{
+    std::memcpy(destination, table_.entry(index).name, sizeof destination);
+}
+
+void CSignatureScanner::GetDescription(uint32_t index, char (&destination)[140]) const
+{
+    std::memcpy(destination, table_.entry(index).description, sizeof destination);
+}
+
+uint8_t CSignatureScanner::IsEnabled(uint32_t index) const
+{
+    return table_.isEnabled(index) ? 1 : 0;
+}
+
+void CSignatureScanner::adopt(std::shared_ptr<const RawScanSession> session)
+{
+    session_ = std::move(session);
+}
+
+std::expected<QByteArray, RawCopyError> CSignatureScanner::ReadHit(uint64_t hitIndex, uint64_t maxBytes) const
+{
+    if (!session_)
+        return noSession();
+    return session_->ReadHit(hitIndex, maxBytes);
+}
+
+CSignatureScanner& SignatureScanner()
+{
+    static CSignatureScanner scanner;
+    return scanner;
+}

@@ -1,0 +1,120 @@
+// The sweep: chunked reads, header dispatch, free test, footer sizing, clipping.
+#include "signature/sweep/SignatureSweep.h"
+
+#include "signature/sweep/ChunkPrefetcher.h"
+#include "signature/sweep/FooterFinder.h"
+#include "signature/sweep/HeaderDispatch.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr uint64_t kChunkBytes = 256 << 10; // stays in cache between the read and the match
+
+class Sweeper {
+public:
+    Sweeper(const UnitDevice& device, FreeSpaceMap& freeMap, const SignatureTable& table, const ScanControl& control)
+        : device_(device), freeMap_(freeMap), table_(table), control_(control),
+          ub_(device.unitBytes()), count_(device.areaUnits())
+    {
+    }
+
+    SweepResult run()
+    {
+        SweepResult result;
+        const uint64_t chunkUnits = std::max<uint64_t>(1, kChunkBytes / ub_);
+        const uint64_t step = std::max<uint64_t>(1, count_ / kProgressSteps);
+        uint64_t nextStepUnit = step; // the first unit of the next progress step
+        ChunkPrefetcher chunks(device_, freeMap_.firstUnit(), count_, chunkUnits);
+        while (!result.stopped) {
+            const ChunkPrefetcher::Chunk* chunk = chunks.next();
+            if (!chunk)
+                break;
+            refreshDispatch();
+            const auto* bytes = reinterpret_cast<const uint8_t*>(chunk->bytes.data());
+            const auto& valid = chunk->valid;
+            for (uint64_t j = 0; j < chunk->units; ++j) {
+                const uint64_t u = chunk->firstUnit + j;
+                if (u >= nextStepUnit) {
+                    control_.step();
+                    nextStepUnit = (u / step + 1) * step;
+                }
+                if (control_.stopRequested()) {
+                    result.stopped = true;
+                    break;
+                }
+                if (!valid[j])
+                    continue;
+                const int index = dispatch_->MatchHeader(bytes + j * ub_);
+                if (index < 0 || !freeMap_.isFree(u))
+                    continue;
+                const uint64_t size = sizeHit(static_cast<uint32_t>(index), u);
+                if (size != 0)
+                    result.hits.push_back(RawHit{u, size, static_cast<uint32_t>(index)});
+            }
+        }
+        clipHits(result.hits, ub_, count_);
+        return result;
+    }
+
+private:
+    // The file-types dialog may publish a new choice while we sweep; it takes effect at the next chunk.
+    void refreshDispatch()
+    {
+        EnabledSet now = table_.enabledSet();
+        if (!dispatch_ || now != enabled_) {
+            enabled_ = now;
+            dispatch_ = std::make_unique<HeaderDispatch>(table_, enabled_);
+        }
+    }
+
+    uint64_t sizeHit(uint32_t index, uint64_t unit)
+    {
+        const SignatureEntry& entry = table_.entry(index);
+        if (entry.footerLength == 0)
+            return entry.maxSize;
+        auto& finder = finders_[index];
+        if (!finder)
+            finder = std::make_unique<FooterFinder>(device_, entry.footer, entry.footerLength);
+        const FooterWindow window = footerWindow(entry, unit, ub_, count_);
+        auto at = finder->FindFooter(window.from, window.to);
+        if (!at)
+            return 0; // a type with a footer whose footer was not found gets no hit
+        return *at + entry.footerLength - unit * ub_;
+    }
+
+    const UnitDevice& device_;
+    FreeSpaceMap& freeMap_;
+    const SignatureTable& table_;
+    const ScanControl& control_;
+    const uint64_t ub_;
+    const uint64_t count_;
+    EnabledSet enabled_;
+    std::unique_ptr<HeaderDispatch> dispatch_;
+    std::map<uint32_t, std::unique_ptr<FooterFinder>> finders_;
+};
+
+} // namespace
+
+FooterWindow footerWindow(const SignatureEntry& entry, uint64_t unit, uint32_t unitBytes, uint64_t areaUnits)
+{
+    const uint64_t lastUnit = std::min(unit + entry.maxSize / unitBytes + 1, areaUnits - 1);
+    return {unit * unitBytes, (lastUnit + 1) * unitBytes};
+}
+
+void clipHits(std::vector<RawHit>& hits, uint32_t unitBytes, uint64_t areaUnits)
+{
+    for (size_t k = 0; k < hits.size(); ++k) {
+        const uint64_t limit = k + 1 < hits.size() ? hits[k + 1].startUnit : areaUnits;
+        hits[k].size = std::min(hits[k].size, (limit - hits[k].startUnit) * unitBytes);
+    }
+}
+
+SweepResult SweepVolume(const UnitDevice& device, FreeSpaceMap& freeMap, const SignatureTable& table,
+                        const ScanControl& control)
+{
+    return Sweeper(device, freeMap, table, control).run();
+}

@@ -1,0 +1,255 @@
+// Start-up of the main window: the drive tree from the disk catalogue, the start-up failures, the
+// stored language's check mark and the translated menu bar.
+#include "tests/support/ShellTestSupport.h"
+
+#include "app/mainwindow/CUndeleteApp.h"
+#include "app/language/Translate.h"
+#include "disk/scan/FileScanJob.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+class ShellStartupTest : public QObject {
+    Q_OBJECT
+
+    TestSettings settings_;
+
+    static QStringList entryTexts(const CUndeleteDlg& window)
+    {
+        QStringList texts;
+        for (int i = 0; i < window.computerItem->childCount(); ++i)
+            texts.append(window.computerItem->child(i)->text(0));
+        return texts;
+    }
+
+private slots:
+    void init() { TestSettings::clearLanguage(); }
+
+    void twoImagesListTheirEntriesUnderTheRoot()
+    {
+        if (!useDiskImages({"layout.img", "wholefat.img"}))
+            QSKIP("fixture images are not built");
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+
+        QCOMPARE(ui.boxes.size(), 0);
+        QCOMPARE(window->driveTree->topLevelItemCount(), 1);
+        QCOMPARE(window->computerItem->text(0), Translate("My computer"));
+        // Primaries in table order (the one after the extended entry included), then the logical
+        // partitions of the chain without the unknown type, then the whole-disk volume.
+        QCOMPARE(entryTexts(*window),
+                 (QStringList{"layout.img #1 (NTFS)", "layout.img #2 (FAT16)", "layout.img #4 (FAT32)",
+                              "layout.img #5 (FAT12)", "layout.img #7 (FAT32)", "layout.img #8 (EXT)",
+                              "wholefat.img (FAT16)"}));
+        QVERIFY(window->computerItem->isExpanded());
+        QCOMPARE(window->driveTree->currentItem(), window->computerItem->child(0));
+
+        const PartitionRecord* first = window->SelectedPartition();
+        QVERIFY(first != nullptr);
+        QCOMPARE(first->devicePath, test_images::fixture("layout.img"));
+        QCOMPARE(first->startSector, uint64_t{2048});
+        window->driveTree->setCurrentItem(window->computerItem->child(6));
+        QVERIFY(window->SelectedPartition()->wholeDisk);
+        QCOMPARE(window->SelectedPartition()->devicePath, test_images::fixture("wholefat.img"));
+        window->driveTree->setCurrentItem(window->computerItem);
+        QVERIFY(window->SelectedPartition() == nullptr);
+    }
+
+    void startsOnTheDisksTabWithEmptyStatusPanes()
+    {
+        if (!useDiskImages({"wholefat.img"}))
+            QSKIP("fixture images are not built");
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+
+        QCOMPARE(window->windowTitle(), QString("Qorvane Recovery"));
+        QVERIFY(!window->windowIcon().isNull());
+        QCOMPARE(window->tabBar->count(), 2);
+        QCOMPARE(window->tabBar->tabText(window->disksTab), QString("Disks"));
+        QCOMPARE(window->tabBar->tabText(window->resultTab), QString("Result"));
+        QCOMPARE(window->tabBar->currentIndex(), window->disksTab);
+        QVERIFY(window->driveTree->isVisible());
+        QVERIFY(window->infoPanel->isVisible());
+        QVERIFY(window->infoPanel->isReadOnly());
+        QVERIFY(!window->resultTree->isVisible());
+        QVERIFY(!window->resultList->isVisible());
+        QCOMPARE(window->scanMode, 0);
+        QVERIFY(window->scanControl.stop);
+        QVERIFY(!window->ntfsHandle);
+        QVERIFY(window->resultRoot() == nullptr);
+        for (int pane = 0; pane < 3; ++pane)
+            QCOMPARE(window->statusPane(pane)->text(), QString());
+        QCOMPARE(window->statusPane(1)->width(), 170);
+        QCOMPARE(window->statusPane(2)->width(), 170);
+        QVERIFY(window->statusPane(0)->width() > 170); // pane 0 takes the free width
+    }
+
+    void missingDiskZeroShowsTheHostTextAndAnEmptyTree()
+    {
+        useDiskImages({"/nonexistent-qorvane-folder/disk0.img"});
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].caption, QString("Error in ScanLogicalDrives"));
+        QCOMPARE(ui.boxes[0].text, QString::fromLocal8Bit(strerror(ENOENT)));
+        QCOMPARE(ui.boxes[0].icon, UiServices::Critical);
+        QCOMPARE(ui.boxes[0].buttons, UiServices::Ok);
+        QCOMPARE(window->computerItem->childCount(), 0);
+        QVERIFY(window->isVisible()); // start-up goes on
+        QVERIFY(window->menuBarWidget()->actions().size() == 3);
+    }
+
+    void deniedDiskZeroShowsTheAdministratorMessage()
+    {
+        if (geteuid() == 0)
+            QSKIP("root reads every file: access cannot be denied");
+        QTemporaryDir dir;
+        const QString path = dir.filePath("denied.img");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, '\0'));
+        file.close();
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        useDiskImages({path});
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].caption, QString());
+        QCOMPARE(ui.boxes[0].text, AdministratorRightsText());
+        QCOMPARE(ui.boxes[0].icon, UiServices::Warning);
+        QCOMPARE(window->computerItem->childCount(), 0);
+    }
+
+    void aShortExtendedRecordKeepsTheEarlierEntries()
+    {
+        if (!useDiskImages({"shortebr.img"}))
+            QSKIP("fixture images are not built");
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].caption, QString("Error in ScanLogicalDrives"));
+        QCOMPARE(entryTexts(*window), QStringList{"shortebr.img #1 (FAT16)"});
+        QCOMPARE(window->driveTree->currentItem(), window->computerItem->child(0));
+    }
+
+    // The application object runs the window until it closes, with Ctrl+F while it runs only.
+    void applicationRunsTheWindowUntilItCloses()
+    {
+        useDiskImages({"/nonexistent-qorvane-folder/disk0.img"});
+        RecordingUiServices ui;
+        CUndeleteApp app;
+        bool sawWindow = false;
+        QTimer::singleShot(0, [&] {
+            sawWindow = app.m_pMainWnd != nullptr && app.m_pMainWnd->isVisible() && app.acceleratorTable.size() == 1;
+            app.m_pMainWnd->OnExit();
+        });
+        QVERIFY(!app.InitInstance());
+        QVERIFY(sawWindow);
+        QVERIFY(app.m_pMainWnd == nullptr);
+        QCOMPARE(ui.boxes.size(), 1); // the missing disk's box, shown through the seam
+    }
+
+    void storedLanguageGetsTheCheckMark_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("checkedId"); // 0: no item is checked
+        QTest::newRow("nothing stored") << QString() << 0;
+        QTest::newRow("English") << "English" << ID_LANGUAGE_ENGLISH;
+        QTest::newRow("German") << "German" << ID_LANGUAGE_GERMAN;
+        QTest::newRow("Korean") << "Korean" << ID_LANGUAGE_KOREAN;
+        QTest::newRow("Portuguese") << "Portuguese" << ID_LANGUAGE_PORTUGUESE;
+        QTest::newRow("letter case differs") << "german" << 0;
+        QTest::newRow("menu text, not the stored name") << "Deutsch" << 0;
+        QTest::newRow("trailing space") << "Chinese " << 0;
+        // Read up to the NUL, as the translation reads it.
+        QTest::newRow("text after a NUL") << QString::fromUtf16(u"Korean\0xyz", 10) << ID_LANGUAGE_KOREAN;
+        QTest::newRow("longer than 63 characters") << QString::fromUtf16(u"Korean\0") + QString(60, u'x') << 0;
+    }
+
+    void storedLanguageGetsTheCheckMark()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, checkedId);
+        if (!stored.isNull())
+            TestSettings::storeLanguage(stored);
+        useDiskImages({"/nonexistent-qorvane-folder/disk0.img"});
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+
+        const int languageIds[] = {ID_LANGUAGE_ENGLISH, ID_LANGUAGE_CHINESE, ID_LANGUAGE_GERMAN,
+                                   ID_LANGUAGE_SPANISH, ID_LANGUAGE_ITALIAN, ID_LANGUAGE_FRENCH,
+                                   ID_LANGUAGE_JAPANESE, ID_LANGUAGE_KOREAN, ID_LANGUAGE_PORTUGUESE,
+                                   ID_LANGUAGE_RUSSIAN};
+        for (int id : languageIds) {
+            QAction* action = menuAction(window->mainMenu, id);
+            QVERIFY(action != nullptr);
+            QCOMPARE(action->isChecked(), id == checkedId);
+            QVERIFY(action->isEnabled());
+        }
+    }
+
+    // The menu bar as loaded with German stored: every item in order with its command. Only the
+    // texts that are translation keys change; the others keep the menu's own English texts.
+    void menuBarIsTranslatedInTheStoredLanguage()
+    {
+        TestSettings::storeLanguage("German");
+        useDiskImages({"/nonexistent-qorvane-folder/disk0.img"});
+        RecordingUiServices ui;
+        auto window = openMainWindow();
+
+        struct Item {
+            const char* path; // pop-up titles and the item's text, joined by '>'
+            int id;           // 0: separator, -1: pop-up
+        };
+        const Item expected[] = {
+            {"Datei", -1}, {"Datei>Scan Disk ...", ID_SCAN_DISK}, {"Datei>", 0}, {"Datei>Ausgang", ID_EXIT},
+            {"Ansicht", -1}, {"Ansicht>Sprachauswahl", -1},
+            {"Ansicht>Sprachauswahl>English", ID_LANGUAGE_ENGLISH},
+            {"Ansicht>Sprachauswahl>Chinese", ID_LANGUAGE_CHINESE},
+            {"Ansicht>Sprachauswahl>Deutsch", ID_LANGUAGE_GERMAN},
+            {"Ansicht>Sprachauswahl>Espanol", ID_LANGUAGE_SPANISH},
+            {"Ansicht>Sprachauswahl>Italian", ID_LANGUAGE_ITALIAN},
+            {"Ansicht>Sprachauswahl>Francais", ID_LANGUAGE_FRENCH},
+            {"Ansicht>Sprachauswahl>Japanese", ID_LANGUAGE_JAPANESE},
+            {"Ansicht>Sprachauswahl>Korean", ID_LANGUAGE_KOREAN},
+            {"Ansicht>Sprachauswahl>Portuguese", ID_LANGUAGE_PORTUGUESE},
+            {"Ansicht>Sprachauswahl>Russian", ID_LANGUAGE_RUSSIAN},
+            // The German text of Find has no shortcut part.
+            {"Ansicht>Suchen...", ID_FIND}, {"Ansicht>Prevoius", ID_FIND_PREVIOUS}, {"Ansicht>Next", ID_FIND_NEXT},
+            {"Hilfe", -1}, {"Hilfe>Help ... \t F1", ID_HELP_CONTENTS}, {"Hilfe>About Qorvane Recovery", ID_ABOUT},
+        };
+        QStringList actual;
+        const std::function<void(QList<QAction*>, QStringList)> walk = [&](QList<QAction*> actions,
+                                                                          QStringList path) {
+            for (QAction* action : actions) {
+                QStringList here = path;
+                here.append(action->isSeparator() ? QString() : action->text());
+                const int id = action->menu() != nullptr ? -1 : action->isSeparator() ? 0 : action->data().toInt();
+                actual.append(here.join('>') + QString("#%1").arg(id));
+                if (action->menu() != nullptr)
+                    walk(action->menu()->actions(), here);
+            }
+        };
+        walk(window->menuBarWidget()->actions(), {});
+
+        QStringList wanted;
+        for (const Item& item : expected)
+            wanted.append(QString::fromUtf8(item.path) + QString("#%1").arg(item.id));
+        QCOMPARE(actual, wanted);
+        QVERIFY(menuAction(window->mainMenu, ID_LANGUAGE_GERMAN)->isChecked());
+    }
+};
+
+QTEST_MAIN(ShellStartupTest)
+#include "shell_startup_uitest.moc"

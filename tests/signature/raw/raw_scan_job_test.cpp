@@ -1,0 +1,303 @@
+// The RAW scan job on fixture images: FAT12/16/32 partitions with deleted and live files, an
+// optical image, and the refusals and device failures with their messages.
+#include "tests/signature/sweep/SignatureTestSupport.h"
+
+#include "disk/partitions/DriveEnumerator.h"
+#include "signature/raw/RawScanJob.h"
+#include "tests/support/TestImages.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+using namespace sigtest;
+
+namespace {
+
+struct ManifestLine {
+    uint64_t start;
+    std::string name;
+    uint64_t size;
+    std::string md5;
+    std::string type;
+    bool deleted;
+};
+
+std::vector<ManifestLine> readManifest(const std::string& image)
+{
+    std::vector<ManifestLine> lines;
+    std::ifstream in(image + ".manifest");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        ManifestLine m;
+        int deleted = 0;
+        fields >> m.start >> m.name >> m.size >> m.md5 >> m.type >> deleted;
+        m.deleted = deleted == 1;
+        lines.push_back(m);
+    }
+    return lines;
+}
+
+class Records : public DriveSink {
+public:
+    void InsertPartitionItem(const QString&, const PartitionRecord& record) override { records.push_back(record); }
+    std::vector<PartitionRecord> records;
+};
+
+std::string md5Prefix(const std::string& path, uint64_t length)
+{
+    std::string bytes = test_images::readFile(path).substr(0, length);
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Md5).toHex().toStdString();
+}
+
+RawScanRequest requestFor(const PartitionRecord& record)
+{
+    RawScanRequest request;
+    request.entryText = QString::fromLatin1(fileSystemName(record.fsCode));
+    request.record = record;
+    return request;
+}
+
+} // namespace
+
+TEST(RawScanJob, FindsTheDeletedFilesOfFatPartitionsAndRecoversThem)
+{
+    const std::string image = test_images::fixture("raw.img");
+    QORVANE_REQUIRE_IMAGE(image, "raw.img");
+    setenv("QORVANE_DISK_IMAGES", image.c_str(), 1);
+    Records sink;
+    ASSERT_TRUE(ScanLogicalDrives(sink).has_value());
+    unsetenv("QORVANE_DISK_IMAGES");
+    const auto manifest = readManifest(image);
+
+    int partitions = 0;
+    for (const PartitionRecord& record : sink.records) {
+        if (!isFatCode(record.fsCode))
+            continue;
+        SCOPED_TRACE(record.fsCode);
+        ++partitions;
+        SignatureTable table;
+        ScanControl control;
+        uint64_t lastDeleted = 0;
+        control.onCounts = [&](uint64_t, uint64_t deleted) { lastDeleted = deleted; };
+        RawScanOutcome outcome = RunRawScan(requestFor(record), table, control);
+        EXPECT_TRUE(outcome.messages.empty());
+        ASSERT_TRUE(outcome.root);
+        EXPECT_EQ(outcome.root->name(), "Deleted files");
+
+        std::vector<ManifestLine> deleted;
+        for (const ManifestLine& m : manifest)
+            if (m.start == record.startSector && m.deleted)
+                deleted.push_back(m);
+        ASSERT_EQ(outcome.root->children.size(), deleted.size());
+        EXPECT_EQ(outcome.totalFiles, deleted.size());
+        EXPECT_EQ(lastDeleted, deleted.size());
+
+        // In allocation order, each deleted file is one hit named by number and type; JPEG and
+        // PNG end at their footers, the others run up to the next hit and start with the file.
+        QTemporaryDir out;
+        for (size_t i = 0; i < deleted.size(); ++i) {
+            SCOPED_TRACE(deleted[i].name);
+            const FileNode* node = outcome.root->children[i];
+            EXPECT_EQ(node->name().toStdString(), std::to_string(i + 1) + "." + deleted[i].type);
+            EXPECT_EQ(node->id, i);
+            EXPECT_EQ(node->sourcePath(), "\\");
+            const QString path = QDir(out.path()).filePath(node->name());
+            ASSERT_TRUE(outcome.session->SaveHit(path, node->id).has_value());
+            const bool footed = deleted[i].type == "jpeg" || deleted[i].type == "png";
+            if (footed)
+                EXPECT_EQ(node->size, deleted[i].size);
+            else
+                EXPECT_GE(node->size, deleted[i].size);
+            EXPECT_EQ(md5Prefix(path.toStdString(), deleted[i].size), deleted[i].md5);
+        }
+    }
+    EXPECT_EQ(partitions, 3);
+}
+
+// Whole-disk FAT16 volumes whose table Linux or a camera left with a dirty entry 1 or media byte
+// 0xF0: the table is used, so only the deleted samples are carved, never the live ones.
+TEST(RawScanJob, DirtyOrRemovableFat16TablesStillKeepLiveFilesOut)
+{
+    for (const char* name : {"fat16-dirty.img", "fat16-f0.img"}) {
+        SCOPED_TRACE(name);
+        const std::string image = test_images::fixture(name);
+        QORVANE_REQUIRE_IMAGE(image, name);
+        setenv("QORVANE_DISK_IMAGES", image.c_str(), 1);
+        Records sink;
+        ASSERT_TRUE(ScanLogicalDrives(sink).has_value());
+        unsetenv("QORVANE_DISK_IMAGES");
+        ASSERT_EQ(sink.records.size(), 1u);
+        ASSERT_EQ(sink.records[0].fsCode, fs_code::Fat16);
+        SignatureTable table;
+        ScanControl control;
+        RawScanOutcome outcome = RunRawScan(requestFor(sink.records[0]), table, control);
+        EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front().text.toStdString();
+        std::vector<ManifestLine> deleted;
+        for (const ManifestLine& m : readManifest(image))
+            if (m.deleted)
+                deleted.push_back(m);
+        const auto& hits = outcome.session->hits();
+        ASSERT_EQ(hits.size(), deleted.size()) << describe(hits);
+        // In allocation order, each hit starts with its deleted file's bytes.
+        for (size_t i = 0; i < hits.size(); ++i) {
+            SCOPED_TRACE(deleted[i].name);
+            EXPECT_EQ(hits[i].typeName(), deleted[i].type);
+            auto bytes = outcome.session->ReadHit(i, UINT64_MAX);
+            ASSERT_TRUE(bytes.has_value());
+            EXPECT_EQ(QCryptographicHash::hash(bytes->left(qsizetype(deleted[i].size)), QCryptographicHash::Md5)
+                          .toHex().toStdString(), deleted[i].md5);
+        }
+    }
+}
+
+TEST(RawScanJob, FindsTheDeletedFilesOfAnNtfsPartitionThroughItsBitmap)
+{
+    const std::string image = test_images::fixture("raw-ntfs.img");
+    QORVANE_REQUIRE_IMAGE(image, "raw-ntfs.img");
+    PartitionRecord record;
+    record.devicePath = image;
+    record.startSector = 2048;
+    record.sectorCount = 8 * 2048;
+    record.fsCode = fs_code::Ntfs;
+    SignatureTable table;
+    ScanControl control;
+    RawScanOutcome outcome = RunRawScan(requestFor(record), table, control);
+    EXPECT_TRUE(outcome.messages.empty());
+
+    // Every deleted file is one hit starting with its bytes (JPEG and PNG exactly their size);
+    // the live files, in clusters the bitmap marks used, give none.
+    std::vector<ManifestLine> deleted;
+    for (const ManifestLine& m : readManifest(image))
+        if (m.deleted)
+            deleted.push_back(m);
+    ASSERT_EQ(outcome.root->children.size(), deleted.size()) << describe(outcome.session->hits());
+    QTemporaryDir out;
+    for (const ManifestLine& file : deleted) {
+        SCOPED_TRACE(file.name);
+        int matches = 0;
+        for (const FileNode* node : outcome.root->children) {
+            const QString path = QDir(out.path()).filePath(node->name());
+            if (!QFile::exists(path)) {
+                ASSERT_TRUE(outcome.session->SaveHit(path, node->id).has_value());
+            }
+            if (node->name().endsWith("." + QString::fromStdString(file.type)) &&
+                md5Prefix(path.toStdString(), file.size) == file.md5) {
+                ++matches;
+                if (file.type == "jpeg" || file.type == "png") {
+                    EXPECT_EQ(node->size, file.size);
+                }
+            }
+        }
+        EXPECT_EQ(matches, 1);
+    }
+}
+
+TEST(RawScanJob, SweepsAnOpticalImageInItsOwnSectors)
+{
+    const std::string image = test_images::fixture("raw-optical.iso");
+    QORVANE_REQUIRE_IMAGE(image, "raw-optical.iso");
+    PartitionRecord record;
+    record.diskNumber = -1;
+    record.bytesPerSector = 2048;
+    record.sectorCount = 40;
+    record.fsCode = fs_code::Optical;
+    record.devicePath = image;
+    SignatureTable table;
+    ScanControl control;
+    RawScanOutcome outcome = RunRawScan(requestFor(record), table, control);
+    const auto& hits = outcome.session->hits();
+    ASSERT_EQ(hits.size(), 3u) << describe(hits);
+    const auto manifest = readManifest(image);
+    EXPECT_EQ(outcome.session->device().unitBytes(), 2048u);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(manifest[i].name);
+        EXPECT_EQ(hits[i].startUnit, manifest[i].start);
+        EXPECT_EQ(hits[i].typeName(), manifest[i].type);
+        auto bytes = outcome.session->ReadHit(i, UINT64_MAX);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(QCryptographicHash::hash(bytes->left(qsizetype(manifest[i].size)), QCryptographicHash::Md5)
+                      .toHex().toStdString(), manifest[i].md5);
+    }
+    EXPECT_EQ(hits[0].size, 5000u);
+    EXPECT_EQ(hits[2].size, 10u * 2048); // no footer: cut at the end of the image
+}
+
+TEST(RawScanJob, RefusalsAndOpenFailuresEndWithAnEmptyRoot)
+{
+    SignatureTable table;
+    ScanControl control;
+    RawScanRequest root;
+    root.isRoot = true;
+    root.selectDriveText = QStringLiteral("Select logical drive and press Scan button");
+    RawScanOutcome refused = RunRawScan(root, table, control);
+    ASSERT_EQ(refused.messages.size(), 1u);
+    EXPECT_EQ(refused.messages[0].text, root.selectDriveText);
+    EXPECT_EQ(refused.messages[0].caption, root.selectDriveText);
+    EXPECT_TRUE(refused.messages[0].ownedByDialog);
+    EXPECT_TRUE(refused.refused);
+    EXPECT_TRUE(refused.root->children.empty());
+
+    RawScanRequest noRecord;
+    noRecord.hasRecord = false;
+    EXPECT_TRUE(RunRawScan(noRecord, table, control).messages.empty());
+
+    PartitionRecord missing;
+    missing.devicePath = "/nonexistent/disk.img";
+    missing.sectorCount = 100;
+    missing.fsCode = fs_code::Fat16;
+    RawScanOutcome failed = RunRawScan(requestFor(missing), table, control);
+    ASSERT_EQ(failed.messages.size(), 2u);
+    EXPECT_EQ(failed.messages[0].text, "Error while opening disk");
+    EXPECT_EQ(failed.messages[0].caption, "Error while opening disk");
+    EXPECT_EQ(failed.messages[1].text, "No such file or directory");
+    EXPECT_EQ(failed.messages[1].caption, "GetLastError");
+    EXPECT_FALSE(failed.messages[1].ownedByDialog);
+    EXPECT_TRUE(failed.root->children.empty());
+    EXPECT_TRUE(failed.session->hits().empty());
+}
+
+namespace {
+
+// Clusters of 4096 bytes; cluster 1 (units 8-15) in use.
+class OneUsedCluster : public NtfsBitmapSource {
+public:
+    uint64_t clusterBytes() const override { return 4096; }
+    uint64_t bitmapBytes() const override { return 1; }
+    platform::Result<size_t> readBitmap(uint64_t, std::span<std::byte> buffer) const override
+    {
+        buffer[0] = std::byte{0b10};
+        return size_t{1};
+    }
+};
+
+} // namespace
+
+TEST(RawScanJob, NtfsPartitionsKeepOnlyHeadersInFreeClusters)
+{
+    QTemporaryDir dir;
+    Image image(64 * 512);
+    const std::vector<uint8_t> pdf = {0x25, 0x50, 0x44, 0x46};
+    image.put(4 * 512, pdf);
+    image.put(9 * 512, pdf);
+    image.put(20 * 512, pdf);
+    PartitionRecord record;
+    record.devicePath = image.write(dir);
+    record.sectorCount = 64;
+    record.fsCode = fs_code::Ntfs;
+    SignatureTable table;
+    ScanControl control;
+    NtfsBitmapOpener opener = [](const platform::DevicePtr&, uint64_t, uint64_t) {
+        return std::unique_ptr<NtfsBitmapSource>(new OneUsedCluster);
+    };
+    RawScanOutcome outcome = RunRawScan(requestFor(record), table, control, opener);
+    ASSERT_EQ(outcome.session->hits().size(), 2u);
+    EXPECT_EQ(outcome.session->hits()[0].startUnit, 4u);
+    EXPECT_EQ(outcome.session->hits()[0].size, 16u * 512);
+    EXPECT_EQ(outcome.session->hits()[1].startUnit, 20u);
+}
