@@ -100,6 +100,7 @@ Result<void> CNTFSDrive::LoadMFT(uint64_t mftFirstCluster)
     // A forged run (a sparse stretch of 2^40 clusters, a run past the volume) would have the
     // scans walk records that cannot exist.
     mftRuns = clipNtfsRuns(parser.runList, mftDataSize_, clusterCount(), clusterSize_);
+    loadedRuns_.reset();
     return Finish(parser, {});
 }
 
@@ -179,15 +180,27 @@ Result<void> CNTFSDrive::CopyFileData(std::span<std::byte> record, const NtfsDat
     return Finish(parser, std::move(r));
 }
 
+void CNTFSDrive::SetMftRuns(DataRunList runs)
+{
+    if (!loadedRuns_)
+        loadedRuns_ = std::move(mftRuns);
+    mftRuns = std::move(runs);
+}
+
 Result<MftRecordPosition> CNTFSDrive::MapMftRecord(uint64_t recordNumber) const
+{
+    return MapMftRecord(recordNumber, mftRuns);
+}
+
+Result<MftRecordPosition> CNTFSDrive::MapMftRecord(uint64_t recordNumber, const DataRunList& runs) const
 {
     uint64_t position = 0;
     if (__builtin_mul_overflow(recordNumber, uint64_t(recordSize_), &position))
         return platform::fail(invalid("record number out of range"));
-    for (size_t i = 0; i < mftRuns.size(); ++i) {
-        if (position < mftRuns[i].length)
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (position < runs[i].length)
             return MftRecordPosition{i, position};
-        position -= mftRuns[i].length;
+        position -= runs[i].length;
     }
     return platform::fail(invalid("MFT record " + std::to_string(recordNumber) + " lies beyond the MFT's runs"));
 }
@@ -212,9 +225,14 @@ std::optional<uint64_t> CNTFSDrive::ClusterOnDevice(uint64_t cluster, uint64_t b
 
 Result<MftRecordBytes> CNTFSDrive::ReadMftRecord(uint64_t recordNumber) const
 {
+    return ReadMftRecord(recordNumber, mftRuns);
+}
+
+Result<MftRecordBytes> CNTFSDrive::ReadMftRecord(uint64_t recordNumber, const DataRunList& runs) const
+{
     if (!isOpen_)
         return platform::fail(NotOpen());
-    const auto start = MapMftRecord(recordNumber);
+    const auto start = MapMftRecord(recordNumber, runs);
     if (!start)
         return platform::fail(start.error());
     MftRecordBytes bytes(recordSize_);
@@ -222,8 +240,8 @@ Result<MftRecordBytes> CNTFSDrive::ReadMftRecord(uint64_t recordNumber) const
     uint64_t position = start->offsetInRun;
     // From the run holding the first byte on, piece by piece in run order: a record spans at
     // most as many runs as it has bytes.
-    for (size_t i = start->runIndex; i < mftRuns.size() && filled < bytes.size(); ++i) {
-        const DataRun& run = mftRuns[i];
+    for (size_t i = start->runIndex; i < runs.size() && filled < bytes.size(); ++i) {
+        const DataRun& run = runs[i];
         const size_t piece = static_cast<size_t>(std::min<uint64_t>(bytes.size() - filled, run.length - position));
         auto target = std::span(bytes).subspan(filled, piece);
         if (!run.sparse) {

@@ -66,8 +66,9 @@ public:
     platform::Result<void> CopyFileData(std::span<std::byte> record, const NtfsDataSink& sink,
                                         const NtfsHoleSink& holes = {});
 
-    // Record N's position through the MFT's runs; 87 when N lies beyond them.
+    // Record N's position through the MFT's runs (or the `runs` given); 87 when N lies beyond them.
     platform::Result<MftRecordPosition> MapMftRecord(uint64_t recordNumber) const;
+    platform::Result<MftRecordPosition> MapMftRecord(uint64_t recordNumber, const DataRunList& runs) const;
     // Reads buffer.size() bytes from `byteOffset` bytes past the start of volume cluster
     // `cluster` (the offset need not end on a cluster); returns the bytes read (fewer at the
     // device's end), 87 when the position lies beyond any device.
@@ -76,8 +77,9 @@ public:
     // THE way to read MFT record N: its exact bytes through the MFT's runs, for any cluster size,
     // also when the record spans two runs (a sparse stretch reads as zeros), fixed up when it is
     // a FILE record with a sane update-sequence array (else returned as read, for the parser to
-    // reject). A short read fails.
+    // reject). A short read fails. With `runs`, through those instead of mftRuns.
     platform::Result<MftRecordBytes> ReadMftRecord(uint64_t recordNumber) const;
+    platform::Result<MftRecordBytes> ReadMftRecord(uint64_t recordNumber, const DataRunList& runs) const;
     // The record-sized block `byteOffset` bytes past the start of volume cluster `cluster` (the
     // full scan's blocks), fixed up likewise. A short read fails.
     platform::Result<MftRecordBytes> ReadRecordAt(uint64_t cluster, uint64_t byteOffset) const;
@@ -85,8 +87,13 @@ public:
     platform::Result<void> StreamRecordData(uint64_t recordNumber, const NtfsDataSink& sink);
 
     // The full scan counts records as record-sized blocks from the MFT's first cluster: it puts
-    // one run in place of the loaded ones, and later lookups go through it.
-    void SetMftRuns(DataRunList runs) { mftRuns = std::move(runs); }
+    // one run in place of the loaded ones, and later lookups go through it. The loaded runs stay
+    // as tableRuns(), through which the scan looked the parent folders up.
+    void SetMftRuns(DataRunList runs);
+    // The MFT's runs as loaded, also after SetMftRuns put others in their place.
+    const DataRunList& tableRuns() const { return loadedRuns_ ? *loadedRuns_ : mftRuns; }
+    // SetMftRuns put other runs in place of the loaded ones.
+    bool mftRunsReplaced() const { return loadedRuns_.has_value(); }
 
     // The message boxes the parser asked for since the last call (text and caption alike).
     std::vector<std::string> TakeMessages();
@@ -124,4 +131,5 @@ private:
     uint64_t mftDataSize_ = 0;
     NtfsBootSector boot_;
     std::vector<std::string> messages_;
+    std::optional<DataRunList> loadedRuns_; // kept by SetMftRuns
 };

@@ -42,8 +42,8 @@ public:
 private:
     platform::Result<MftRecordBytes> readRecord(uint64_t recordNumber) const
     {
-        if (!fullScanRun_ || drive_.MapMftRecord(recordNumber))
-            return drive_.ReadMftRecord(recordNumber);
+        if (!fullScanRun_ || drive_.MapMftRecord(recordNumber, drive_.tableRuns()))
+            return drive_.ReadMftRecord(recordNumber, drive_.tableRuns());
         // A parent number from a deleted record may be anything: one that leads past the
         // partition or the device's end is no folder (the file goes under "?"), not a failed scan.
         const auto noFolder = platform::fail(platform::Error::fromCode(
@@ -160,6 +160,15 @@ void collectParserMessages(CNTFSDrive& drive, ScanOutcome& outcome)
 }
 
 } // namespace
+
+std::unique_ptr<NtfsParentLookup> ScanParentLookup(CNTFSDrive& drive)
+{
+    // A full scan left its one block run in place of the table's runs.
+    std::optional<DataRun> fullScanRun;
+    if (drive.mftRunsReplaced() && drive.mftRuns.size() == 1)
+        fullScanRun = drive.mftRuns.front();
+    return std::make_unique<DriveParentLookup>(drive, fullScanRun);
+}
 
 DataRun FullScanRun(const DataRunList& mftRuns, uint64_t partitionSectors, uint32_t clusterBytes)
 {
