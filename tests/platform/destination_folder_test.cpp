@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
@@ -87,6 +88,59 @@ TEST(DestinationFolder, DoesNotFollowSymbolicLinks)
     EXPECT_FALSE(dest.createFile({"link"}, "a.txt", ExistingFile::Replace));
     EXPECT_FALSE(dest.createFile({}, "file.txt", ExistingFile::Replace));
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
+}
+
+// What stands where a folder or the file must go is named: a link is not followed, and is said
+// to be a link.
+TEST(DestinationFolder, WhatIsInTheWayIsNamed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QDir&)> plant;
+        std::vector<QString> folders;
+        const char* reason;
+    };
+    QTemporaryDir outside;
+    const QByteArray elsewhere = outside.path().toUtf8();
+    const Case cases[] = {
+        {"a link where a folder must go",
+         [&](const QDir& d) { ASSERT_EQ(::symlink(elsewhere, d.filePath("docs").toUtf8()), 0); }, {"docs"},
+         "a link of that name is in the way"},
+        {"a link where the file must go",
+         [&](const QDir& d) { ASSERT_EQ(::symlink(elsewhere + "/a.txt", d.filePath("a.txt").toUtf8()), 0); }, {},
+         "a link of that name is in the way"},
+        {"a file where a folder must go", [](const QDir& d) { QFile(d.filePath("docs")).open(QIODevice::WriteOnly); },
+         {"docs"}, "a file of that name is in the way"},
+        {"a folder where the file must go", [](const QDir& d) { d.mkdir("a.txt"); }, {},
+         "a folder of that name is in the way"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        c.plant(QDir(dir.path()));
+        DestinationFolder dest(dir.path().toStdString());
+        auto file = dest.createFile(c.folders, "a.txt", ExistingFile::Replace);
+        ASSERT_FALSE(file);
+        EXPECT_EQ(file.error().reason(), c.reason);
+    }
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+}
+
+// Progress is told every piece a write hands to the file system, and every hole, as they reach
+// the file: a window follows one long file while it is copied.
+TEST(DestinationFolder, WritesTellTheirProgressPieceByPiece)
+{
+    QTemporaryDir dir;
+    std::vector<uint64_t> told;
+    DestinationFolder dest(dir.path().toStdString(), [&](uint64_t bytes) { told.push_back(bytes); });
+    auto file = dest.createFile({}, "a.bin", ExistingFile::Replace);
+    ASSERT_TRUE(file);
+    const std::vector<std::byte> data(3 * platform::kWriteProgressPieceBytes + 5);
+    ASSERT_TRUE(file->write(data));
+    ASSERT_TRUE(file->skip(uint64_t{1} << 30));
+    ASSERT_TRUE(file->close());
+    const uint64_t piece = platform::kWriteProgressPieceBytes;
+    EXPECT_EQ(told, (std::vector<uint64_t>{piece, piece, piece, 5, uint64_t{1} << 30}));
 }
 
 TEST(DestinationFolder, SameNameInOneRecoveryGetsANumber)
