@@ -78,7 +78,9 @@ void CUndeleteDlg::PreviewRawFile()
     if (node == nullptr)
         return;
     const CSignatureScanner& scanner = SignatureScanner();
-    // A hit that cannot be read is not reported; nothing is shown.
-    ShowPreview(preview::ReadPreview(node->name(), node->size, preview::rawFront(scanner, node->id)), *textPreview,
-                *imagePreview, this);
+    // What Recover would write: the readable bytes, zeros for units that cannot be read, up to
+    // the device's end.
+    ShowPreview(preview::ReadPreview(node->name(), preview::rawLength(scanner, node->id),
+                                     preview::rawFront(scanner, node->id)),
+                *textPreview, *imagePreview, this);
 }

@@ -36,24 +36,35 @@ uint64_t readOrZero(const UnitDevice& device, uint64_t areaByte, std::span<std::
 
 } // namespace
 
-std::expected<RawSaved, RawCopyError> RawScanSession::SaveUnits(const QString& path, uint64_t startUnit,
-                                                                 uint64_t size) const
+uint64_t RawScanSession::ClippedSize(uint64_t startUnit, uint64_t size) const
 {
-    // Through the destination writer like every recovered file: a cleaned name, no link followed,
-    // given to the invoking user; a file that exists already is refused.
-    const QFileInfo target(path);
-    platform::DestinationFolder folder(target.absolutePath().toStdString());
-    auto out = folder.createFile({}, target.fileName(), platform::ExistingFile::Refuse);
-    if (!out)
-        return failure(RawCopyError::Create, out.error());
-
     // The sweep sizes a hit by whole units and its type's largest size; the device may end
-    // before (an image whose last sector is partial).
+    // before (an image whose last sector is partial, a disk copied only in part).
     const uint64_t startByte = startUnit * device_.unitBytes();
     const uint64_t areaStart = device_.partitionStart() * device_.unitBytes();
     const uint64_t deviceBytes = device_ ? device_.device()->sizeBytes() : 0;
     const uint64_t available = deviceBytes > areaStart + startByte ? deviceBytes - areaStart - startByte : 0;
-    size = std::min(size, available);
+    return std::min(size, available);
+}
+
+uint64_t RawScanSession::HitLength(uint64_t hitIndex) const
+{
+    return hitIndex < hits_.size() ? ClippedSize(hits_[hitIndex].startUnit, hits_[hitIndex].size) : 0;
+}
+
+std::expected<RawSaved, RawCopyError> RawScanSession::SaveUnits(const QString& path, uint64_t startUnit,
+                                                                 uint64_t size,
+                                                                 const platform::WriteProgress& progress) const
+{
+    // Through the destination writer like every recovered file: a cleaned name, no link followed,
+    // given to the invoking user; a file that exists already is refused.
+    const QFileInfo target(path);
+    platform::DestinationFolder folder(target.absolutePath().toStdString(), progress);
+    auto out = folder.createFile({}, target.fileName(), platform::ExistingFile::Refuse);
+    if (!out)
+        return failure(RawCopyError::Create, out.error());
+    const uint64_t startByte = startUnit * device_.unitBytes();
+    size = ClippedSize(startUnit, size);
 
     std::vector<std::byte> buffer(static_cast<size_t>(std::min(size, kCopyChunkBytes)));
     uint64_t done = 0;
@@ -78,12 +89,13 @@ std::expected<RawSaved, RawCopyError> RawScanSession::SaveUnits(const QString& p
     return result;
 }
 
-std::expected<RawSaved, RawCopyError> RawScanSession::SaveHit(const QString& path, uint64_t hitIndex) const
+std::expected<RawSaved, RawCopyError> RawScanSession::SaveHit(const QString& path, uint64_t hitIndex,
+                                                               const platform::WriteProgress& progress) const
 {
     if (hitIndex >= hits_.size())
         return failure(RawCopyError::NoSuchHit,
                        platform::Error::fromCode(platform::win::InvalidParameter, "No such hit"));
-    return SaveUnits(path, hits_[hitIndex].startUnit, hits_[hitIndex].size);
+    return SaveUnits(path, hits_[hitIndex].startUnit, hits_[hitIndex].size, progress);
 }
 
 std::expected<QByteArray, RawCopyError> RawScanSession::ReadHit(uint64_t hitIndex, uint64_t maxBytes) const
@@ -91,12 +103,10 @@ std::expected<QByteArray, RawCopyError> RawScanSession::ReadHit(uint64_t hitInde
     if (hitIndex >= hits_.size())
         return std::unexpected(RawCopyError{RawCopyError::NoSuchHit,
                                platform::Error::fromCode(platform::win::InvalidParameter, "No such hit")});
-    const RawHit& hit = hits_[hitIndex];
-    const uint64_t length = std::min({hit.size, maxBytes, uint64_t(INT32_MAX)});
+    const uint64_t length = std::min({HitLength(hitIndex), maxBytes, uint64_t(INT32_MAX)});
     QByteArray bytes(static_cast<qsizetype>(length), '\0');
-    auto read = device_.readBytes(hit.startUnit * device_.unitBytes(),
-                                  std::span(reinterpret_cast<std::byte*>(bytes.data()), static_cast<size_t>(length)));
-    if (!read)
-        return std::unexpected(RawCopyError{RawCopyError::Read, read.error()});
+    // The preview shows what a recovery writes: a partly readable hit is shown, not refused.
+    (void)readOrZero(device_, hits_[hitIndex].startUnit * device_.unitBytes(),
+                     std::span(reinterpret_cast<std::byte*>(bytes.data()), static_cast<size_t>(length)));
     return bytes;
 }

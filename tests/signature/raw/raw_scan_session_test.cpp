@@ -172,7 +172,8 @@ TEST(RawScanSession, AFailedWriteIsAFailure)
 }
 
 // A hit sized past the device's end (the sweep gives a type's largest size; the image's last
-// sector may be partial) holds the bytes up to the end, all of them the device's.
+// sector may be partial) holds the bytes up to the end, all of them the device's; its preview
+// reads the same bytes.
 TEST(RawScanSession, HitsAreClippedToTheDevicesEnd)
 {
     const Image image = patterned(64 * 512 + 100);
@@ -191,11 +192,15 @@ TEST(RawScanSession, HitsAreClippedToTheDevicesEnd)
         EXPECT_EQ(saved->bytes, c.bytes);
         EXPECT_EQ(saved->unreadableUnits, 0u);
         EXPECT_EQ(test_images::readFile(out.toStdString()), slice(image, c.from, c.bytes));
+        EXPECT_EQ(session.HitLength(c.hit), c.bytes);
+        auto preview = session.ReadHit(c.hit, UINT64_MAX);
+        ASSERT_TRUE(preview.has_value());
+        EXPECT_EQ(preview->toStdString(), slice(image, c.from, c.bytes));
     }
 }
 
 // Units that cannot be read (here: the image shrank after the scan opened it) are written as
-// zeros and counted; the units around them keep their bytes.
+// zeros and counted; the units around them keep their bytes. The preview shows the same.
 TEST(RawScanSession, UnreadableUnitsAreWrittenAsZeros)
 {
     const Image image = patterned(64 * 512);
@@ -208,5 +213,9 @@ TEST(RawScanSession, UnreadableUnitsAreWrittenAsZeros)
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->bytes, 10u * 512);
     EXPECT_EQ(saved->unreadableUnits, 6u);
-    EXPECT_EQ(test_images::readFile(out.toStdString()), slice(image, 2 * 512, 4 * 512) + std::string(6 * 512, '\0'));
+    const std::string expected = slice(image, 2 * 512, 4 * 512) + std::string(6 * 512, '\0');
+    EXPECT_EQ(test_images::readFile(out.toStdString()), expected);
+    auto preview = session.ReadHit(0, UINT64_MAX);
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_EQ(preview->toStdString(), expected);
 }
