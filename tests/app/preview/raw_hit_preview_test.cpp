@@ -2,35 +2,19 @@
 // HTML page (a disk copied only in part): the hit runs past the device's end, and both the
 // preview and the recovery give the 2,000 bytes the image holds.
 #include "app/preview/PreviewSources.h"
-#include "disk/partitions/DriveEnumerator.h"
 #include "disk/recovery/RecoveryWalk.h"
-#include "platform/DiskCatalogue.h"
 #include "signature/raw/RawHitCopyOut.h"
 #include "signature/raw/RawScanJob.h"
 #include "signature/sweep/CSignatureScanner.h"
 #include "tests/disk/recovery/RecoveryTestTree.h"
+#include "tests/support/ImageEntries.h"
 #include "tests/support/TestImages.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace {
-
-class FirstEntry : public DriveSink {
-public:
-    std::optional<PartitionRecord> record;
-    QString text;
-    void InsertPartitionItem(const QString& t, const PartitionRecord& r) override
-    {
-        if (!record) {
-            record = r;
-            text = t;
-        }
-    }
-};
 
 TEST(RawHitPreview, AHitCutByTheDevicesEndPreviewsAsRecoverWritesIt)
 {
@@ -39,18 +23,13 @@ TEST(RawHitPreview, AHitCutByTheDevicesEndPreviewsAsRecoverWritesIt)
     const std::string page = test_images::readFile(image + ".page");
     ASSERT_EQ(page.size(), 2000u);
 
-    ::setenv(platform::kDiskImagesVariable, image.c_str(), 1);
-    ::setenv(platform::kOpticalImagesVariable, "", 1);
-    FirstEntry entry;
-    (void)ScanLogicalDrives(entry);
-    ::unsetenv(platform::kDiskImagesVariable);
-    ::unsetenv(platform::kOpticalImagesVariable);
-    ASSERT_TRUE(entry.record);
+    const auto entries = imageEntries(image);
+    ASSERT_EQ(entries.size(), 1u);
 
     CSignatureScanner scanner;
     RawScanRequest request;
-    request.entryText = entry.text;
-    request.record = *entry.record;
+    request.entryText = entries.front().text;
+    request.record = entries.front().record;
     ScanControl control;
     RawScanOutcome outcome = RunRawScan(request, scanner.table(), control);
     ASSERT_TRUE(outcome.root);

@@ -72,6 +72,30 @@ protected:
         destination = out.path().toStdString();
     }
 
+    using Patch = std::function<void(damage::ImagePatcher&, uint64_t record)>;
+
+    // Recovers `paths` from a copy of the image in `work` where `patch` changed the record of
+    // `target` after the scan listed it, into `work`/out.
+    RecoveryStats recoverPatched(const QTemporaryDir& work, const std::vector<QString>& paths, const QString& target,
+                                 const Patch& patch)
+    {
+        const std::string copy = work.filePath("copy.img").toStdString();
+        fs::copy_file(fixture.image, copy);
+        auto drive = openDrive(copy, kStartSector);
+        EXPECT_TRUE(drive);
+        if (!drive)
+            return {};
+        auto root = newRoot();
+        for (const QString& path : paths)
+            addScanned(root.get(), fixture.file(path));
+        {
+            damage::ImagePatcher patcher(copy, kStartSector * 512);
+            patch(patcher, fixture.file(target).record);
+        }
+        fs::create_directory(work.filePath("out").toStdString());
+        return recover(*root, drive, work.filePath("out").toStdString());
+    }
+
     Fixture fixture;
     QTemporaryDir out;
     std::string destination;
@@ -155,7 +179,6 @@ TEST_F(NtfsCopyOutCases, SparseStretchesBecomeHoles)
 // and plain/c.bin still come back.
 TEST_F(NtfsCopyOutCases, ADamagedOrReusedRecordFailsAloneWithItsReason)
 {
-    using Patch = std::function<void(damage::ImagePatcher&, uint64_t record)>;
     const uint64_t kData = 0x80, kName = 0x30;
     struct Case {
         const char* name;
@@ -203,20 +226,8 @@ TEST_F(NtfsCopyOutCases, ADamagedOrReusedRecordFailsAloneWithItsReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir work;
-        const std::string copy = work.filePath("copy.img").toStdString();
-        fs::copy_file(fixture.image, copy);
-        auto drive = openDrive(copy, kStartSector);
-        ASSERT_TRUE(drive);
-        auto root = newRoot();
-        for (const QString& path : {QStringLiteral("plain/a.bin"), QStringLiteral("plain/b.bin"), QStringLiteral("plain/c.bin")})
-            addScanned(root.get(), fixture.file(path));
-        {
-            damage::ImagePatcher patcher(copy, kStartSector * 512);
-            c.patch(patcher, fixture.file("plain/a.bin").record);
-        }
+        const RecoveryStats stats = recoverPatched(work, {"plain/a.bin", "plain/b.bin", "plain/c.bin"}, "plain/a.bin", c.patch);
         const std::string dest = work.filePath("out").toStdString();
-        fs::create_directory(dest);
-        const RecoveryStats stats = recover(*root, drive, dest);
         if (*c.reason) {
             EXPECT_EQ(stats.recovered, 2u);
             ASSERT_EQ(stats.failures.size(), 1u);
@@ -262,7 +273,6 @@ uint64_t clusterOf(damage::ImagePatcher& p, uint64_t record, uint64_t vcn)
 // comp/small.txt and plain/b.bin still come back.
 TEST_F(NtfsCopyOutCases, DamagedCompressionFailsWithItsReasonAndLeavesOnlyWhatWasWhole)
 {
-    using Patch = std::function<void(damage::ImagePatcher&, uint64_t record)>;
     constexpr uint64_t kUnitBytes = 16 * 4096;
     // A chunk that refers back before its start: its unit cannot be expanded.
     const auto undecodable = [](damage::ImagePatcher& p, uint64_t cluster) {
@@ -298,21 +308,9 @@ TEST_F(NtfsCopyOutCases, DamagedCompressionFailsWithItsReasonAndLeavesOnlyWhatWa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir work;
-        const std::string copy = work.filePath("copy.img").toStdString();
-        fs::copy_file(fixture.image, copy);
-        auto drive = openDrive(copy, kStartSector);
-        ASSERT_TRUE(drive);
-        auto root = newRoot();
-        for (const QString& path : {QStringLiteral("comp/small.txt"), QStringLiteral("comp/text.txt"),
-                                    QStringLiteral("plain/b.bin")})
-            addScanned(root.get(), fixture.file(path));
-        {
-            damage::ImagePatcher patcher(copy, kStartSector * 512);
-            c.patch(patcher, fixture.file("comp/text.txt").record);
-        }
+        const RecoveryStats stats =
+            recoverPatched(work, {"comp/small.txt", "comp/text.txt", "plain/b.bin"}, "comp/text.txt", c.patch);
         const std::string dest = work.filePath("out").toStdString();
-        fs::create_directory(dest);
-        const RecoveryStats stats = recover(*root, drive, dest);
         EXPECT_EQ(stats.recovered, 2u);
         ASSERT_EQ(stats.failures.size(), 1u);
         EXPECT_EQ(stats.failures[0].path, QStringLiteral("comp/text.txt"));

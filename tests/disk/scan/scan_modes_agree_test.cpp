@@ -3,19 +3,17 @@
 // no file fails as reused, and where both modes list a file (the same record on the disk) they
 // list it under the same path at the same size, both recover it or both fail it for the same
 // reason, and the recovered bytes are the same.
-#include "disk/partitions/DriveEnumerator.h"
 #include "disk/recovery/RecoveryReasons.h"
 #include "disk/recovery/RecoverySource.h"
-#include "platform/DiskCatalogue.h"
 #include "tests/disk/recovery/RecoveryTestTree.h"
 #include "tests/disk/scan/ScanJobTestSupport.h"
+#include "tests/support/ImageEntries.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -44,31 +42,14 @@ const Image kImages[] = {
     {"dftt-07-ntfs-undel/7-ntfs-undel.dd", true}, // the table in two pieces
 };
 
-struct Entry {
-    QString text;
-    PartitionRecord record;
-};
-
-class EntryList : public DriveSink {
-public:
-    std::vector<Entry> entries;
-    void InsertPartitionItem(const QString& text, const PartitionRecord& record) override
-    {
-        if (isFatCode(record.fsCode) || record.fsCode == fs_code::Ntfs)
-            entries.push_back({text, record});
-    }
-};
+using Entry = ImageEntry;
 
 // The FAT and NTFS entries the program lists for one image.
 std::vector<Entry> fileSystemEntries(const std::string& image)
 {
-    ::setenv(platform::kDiskImagesVariable, image.c_str(), 1);
-    ::setenv(platform::kOpticalImagesVariable, "", 1);
-    EntryList list;
-    (void)ScanLogicalDrives(list);
-    ::unsetenv(platform::kDiskImagesVariable);
-    ::unsetenv(platform::kOpticalImagesVariable);
-    return list.entries;
+    std::vector<Entry> entries = imageEntries(image);
+    std::erase_if(entries, [](const Entry& e) { return !isFatCode(e.record.fsCode) && e.record.fsCode != fs_code::Ntfs; });
+    return entries;
 }
 
 struct ModeRun {
