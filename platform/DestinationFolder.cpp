@@ -173,8 +173,12 @@ Result<void> OutputFile::skip(uint64_t bytes)
 {
     if (bytes == 0)
         return {};
-    if (bytes > uint64_t(INT64_MAX) || ::lseek(fd_, static_cast<off_t>(bytes), SEEK_CUR) < 0)
-        return fail(Error::fromErrno(bytes > uint64_t(INT64_MAX) ? EFBIG : errno, "write " + path_));
+    if (bytes > uint64_t(INT64_MAX) || ::lseek(fd_, static_cast<off_t>(bytes), SEEK_CUR) < 0) {
+        // A seek past the largest file the destination can hold fails with EINVAL (ext4) or
+        // EOVERFLOW: said as what it is.
+        const int err = bytes > uint64_t(INT64_MAX) || errno == EINVAL || errno == EOVERFLOW ? EFBIG : errno;
+        return fail(Error::fromErrno(err, "write " + path_));
+    }
     endsInHole_ = true;
     if (progress_)
         progress_(bytes);

@@ -326,6 +326,20 @@ TEST(DestinationFolder, ALengthTheDestinationCannotHoldFails)
     EXPECT_EQ(closed.error().reason(), "the destination cannot hold a file this large");
 }
 
+// A hole that would end past the largest offset the destination allows (ext4 refuses a petabyte;
+// no file system takes a length past 2^63) fails the same way, not as an "invalid argument".
+TEST(DestinationFolder, AHoleTheDestinationCannotHoldFails)
+{
+    QTemporaryDir dir;
+    DestinationFolder dest(dir.path().toStdString());
+    auto file = dest.createFile({}, "claim.bin", ExistingFile::Replace);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(file->write(bytesOf("head")));
+    auto skipped = file->skip(uint64_t(INT64_MAX));
+    ASSERT_FALSE(skipped);
+    EXPECT_EQ(skipped.error().reason(), "the destination cannot hold a file this large");
+}
+
 } // namespace
 
 namespace {
