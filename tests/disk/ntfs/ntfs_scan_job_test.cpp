@@ -233,9 +233,8 @@ TEST(NtfsScanJob, EntriesTheScanRefuses)
     optical.partition->diskNumber = -1;
     ScanOutcome failed = RunFileScan(optical, control);
     ASSERT_EQ(failed.messages.size(), 1u);
-    EXPECT_EQ(failed.messages[0].caption, "Error in CreateFile (scan)");
-    EXPECT_EQ(failed.messages[0].icon, ScanMessageIcon::Hand);
-    EXPECT_FALSE(failed.messages[0].text.isEmpty());
+    EXPECT_EQ(failed.messages[0].text, NotFatOrNtfsMessage().text);
+    EXPECT_EQ(failed.messages[0].icon, ScanMessageIcon::Exclamation);
     EXPECT_FALSE(failed.ntfsDrive);
 
     // An EXT entry is handed to the NTFS reader, which refuses it: an empty tree and a message
