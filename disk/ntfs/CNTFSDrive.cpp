@@ -48,7 +48,21 @@ Error CNTFSDrive::NotOpen() const
 
 Result<void> CNTFSDrive::Open()
 {
+    auto opened = OpenVolume();
+    if (!opened)
+        return opened;
+    auto loaded = LoadMFT(boot_.mftCluster);
+    if (!loaded)
+        isOpen_ = false;
+    return loaded;
+}
+
+Result<void> CNTFSDrive::OpenVolume()
+{
     isOpen_ = false;
+    mftRuns.clear();
+    tableRuns_.clear();
+    mftDataSize_ = 0;
     if (!device_)
         return platform::fail(Error::fromCode(platform::win::InvalidHandle, "no device is open"));
     std::array<std::byte, 512> sector{};
@@ -73,34 +87,55 @@ Result<void> CNTFSDrive::Open()
     clusterSize_ = static_cast<uint32_t>(boot->clusterBytes);
     recordSize_ = static_cast<uint32_t>(boot->recordBytes);
     isOpen_ = true;
-    auto loaded = LoadMFT(boot->mftCluster);
-    if (!loaded)
-        isOpen_ = false;
-    return loaded;
+    return {};
 }
 
 Result<void> CNTFSDrive::LoadMFT(uint64_t mftFirstCluster)
 {
     if (!isOpen_)
         return platform::fail(NotOpen());
+    mftRuns.clear();
+    tableRuns_.clear();
+    mftDataSize_ = 0;
+    const auto inRecord0 = [](Error e) { return platform::fail(std::move(e.within("MFT record 0"))); };
     const auto position = ClusterOnDevice(mftFirstCluster);
     if (!position)
-        return platform::fail(invalid("the MFT lies beyond any device"));
+        return inRecord0(invalid("it lies beyond any device"));
     MftRecordBytes record(recordSize_);
     auto got = device_->readAt(*position, record);
     if (!got)
-        return platform::fail(std::move(Error(got.error()).within("MFT record 0")));
+        return inRecord0(got.error());
     CMFTRecord parser;
     if (auto r = PrepareRecord(parser); !r)
         return Finish(parser, r);
     auto parsed = parser.LoadRunList(std::span(record).first(*got), false, false);
-    if (!parsed)
-        return Finish(parser, std::move(parsed));
+    KeepMessages(parser);
+    if (!parsed) {
+        if (*got < record.size())
+            return inRecord0(invalid("only " + std::to_string(*got) + " of its " + std::to_string(record.size()) +
+                                     " bytes could be read"));
+        return inRecord0(parsed.error());
+    }
     mftDataSize_ = parser.dataSize;
     // A forged run (a sparse stretch of 2^40 clusters, a run past the volume) would have the
-    // scans walk records that cannot exist.
-    mftRuns = clipNtfsRuns(parser.runList, mftDataSize_, clusterCount(), clusterSize_);
-    return Finish(parser, {});
+    // scans walk records that cannot exist: the table holds no more than the volume does.
+    mftRuns = clipNtfsRuns(parser.runList, std::min(mftDataSize_, TableByteLimit()), clusterCount(), clusterSize_);
+    // A sparse run has no clusters: a table of nothing else holds no records.
+    if (std::ranges::none_of(mftRuns, [](const DataRun& run) { return !run.sparse; })) {
+        mftRuns.clear();
+        return inRecord0(invalid("it lists no runs of the table inside the volume"));
+    }
+    tableRuns_ = mftRuns;
+    return {};
+}
+
+uint64_t CNTFSDrive::TableByteLimit() const
+{
+    const uint64_t deviceBytes = device_->sizeBytes() > volumeOffset() ? device_->sizeBytes() - volumeOffset() : 0;
+    uint64_t volumeBytes = 0;
+    if (clusterCount() == 0 || __builtin_mul_overflow(clusterCount(), uint64_t(clusterSize_), &volumeBytes))
+        return deviceBytes;
+    return std::min(volumeBytes, deviceBytes);
 }
 
 Result<void> CNTFSDrive::PrepareRecord(CMFTRecord& parser) const
@@ -112,10 +147,15 @@ Result<void> CNTFSDrive::PrepareRecord(CMFTRecord& parser) const
     return parser.SetRecordInfo(volumeOffset(), recordSize_, clusterSize_);
 }
 
-Result<void> CNTFSDrive::Finish(CMFTRecord& parser, Result<void> result)
+void CNTFSDrive::KeepMessages(CMFTRecord& parser)
 {
     messages_.insert(messages_.end(), parser.messages.begin(), parser.messages.end());
     parser.messages.clear();
+}
+
+Result<void> CNTFSDrive::Finish(CMFTRecord& parser, Result<void> result)
+{
+    KeepMessages(parser);
     return result;
 }
 
@@ -147,10 +187,13 @@ Result<void> CNTFSDrive::GetFileInfo(uint32_t tag, std::span<std::byte> record, 
     info.allocatedClusters = std::max<uint64_t>(1, *name.u64le(L::filename::kAllocatedSize) / clusterSize_);
     info.isDeleted = parser.inUse ? 0 : 1;
     info.dataSize = parser.dataSize;
-    info.parentRecord = *name.u64le(L::filename::kParentReference) & L::filename::kRecordNumberMask;
+    const uint64_t parent = *name.u64le(L::filename::kParentReference);
+    info.parentRecord = parent & L::filename::kRecordNumberMask;
+    info.parentSequence = static_cast<uint16_t>(parent >> L::filename::kSequenceShift);
     info.tag = tag;
     info.isDirectory = (parser.recordFlags & L::record::kFlagDirectory) ? 1 : 0;
     info.hasData = parser.hasData ? 1 : 0;
+    info.sequenceNumber = parser.sequenceNumber;
     return Finish(parser, {});
 }
 
@@ -181,13 +224,18 @@ Result<void> CNTFSDrive::CopyFileData(std::span<std::byte> record, const NtfsDat
 
 Result<MftRecordPosition> CNTFSDrive::MapMftRecord(uint64_t recordNumber) const
 {
+    return MapRecordThrough(mftRuns, recordNumber);
+}
+
+Result<MftRecordPosition> CNTFSDrive::MapRecordThrough(const DataRunList& runs, uint64_t recordNumber) const
+{
     uint64_t position = 0;
     if (__builtin_mul_overflow(recordNumber, uint64_t(recordSize_), &position))
         return platform::fail(invalid("record number out of range"));
-    for (size_t i = 0; i < mftRuns.size(); ++i) {
-        if (position < mftRuns[i].length)
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (position < runs[i].length)
             return MftRecordPosition{i, position};
-        position -= mftRuns[i].length;
+        position -= runs[i].length;
     }
     return platform::fail(invalid("MFT record " + std::to_string(recordNumber) + " lies beyond the MFT's runs"));
 }
@@ -212,9 +260,19 @@ std::optional<uint64_t> CNTFSDrive::ClusterOnDevice(uint64_t cluster, uint64_t b
 
 Result<MftRecordBytes> CNTFSDrive::ReadMftRecord(uint64_t recordNumber) const
 {
+    return ReadMappedRecord(mftRuns, MapMftRecord(recordNumber), recordNumber);
+}
+
+Result<MftRecordBytes> CNTFSDrive::ReadTableRecord(uint64_t recordNumber) const
+{
+    return ReadMappedRecord(tableRuns_, MapRecordThrough(tableRuns_, recordNumber), recordNumber);
+}
+
+Result<MftRecordBytes> CNTFSDrive::ReadMappedRecord(const DataRunList& runs, const Result<MftRecordPosition>& start,
+                                                    uint64_t recordNumber) const
+{
     if (!isOpen_)
         return platform::fail(NotOpen());
-    const auto start = MapMftRecord(recordNumber);
     if (!start)
         return platform::fail(start.error());
     MftRecordBytes bytes(recordSize_);
@@ -222,8 +280,8 @@ Result<MftRecordBytes> CNTFSDrive::ReadMftRecord(uint64_t recordNumber) const
     uint64_t position = start->offsetInRun;
     // From the run holding the first byte on, piece by piece in run order: a record spans at
     // most as many runs as it has bytes.
-    for (size_t i = start->runIndex; i < mftRuns.size() && filled < bytes.size(); ++i) {
-        const DataRun& run = mftRuns[i];
+    for (size_t i = start->runIndex; i < runs.size() && filled < bytes.size(); ++i) {
+        const DataRun& run = runs[i];
         const size_t piece = static_cast<size_t>(std::min<uint64_t>(bytes.size() - filled, run.length - position));
         auto target = std::span(bytes).subspan(filled, piece);
         if (!run.sparse) {

@@ -310,6 +310,17 @@ TEST(DamagedNtfsVolume, BrokenMftRecordsFinish)
         {"$MFT run length zero", "ntfs-4k.img", dataRuns(0, [](ImagePatcher& p, uint64_t r) {
              p.put(r + 1, 0, p.u8(r) & 0x0F); })},
         {"$MFT runs never end", "ntfs-mftfrag.img", dataRuns(0, [](ImagePatcher& p, uint64_t r) { p.fill(r, 200, 0x11); })},
+        // A sparse run takes no clusters, so no cut to the volume's cluster count bounds it: the
+        // sweep went through a terabyte of zeros.
+        {"$MFT one sparse run of 1 TiB", "ntfs-4k.img", [](ImagePatcher& p) {
+             const uint64_t a = p.attribute(0, 0x80), r = p.runList(0, 0x80);
+             p.put(r, 0x04, 1); p.put(r + 1, uint64_t(1) << 28, 4); p.put(r + 5, 0, 1);
+             p.put(a + 0x28, uint64_t(1) << 40, 8); p.put(a + 0x30, uint64_t(1) << 40, 8); }},
+        {"$MFT runs end in a sparse 64 GiB", "ntfs-4k.img", [](ImagePatcher& p) {
+             const uint64_t a = p.attribute(0, 0x80), r = p.runList(0, 0x80);
+             ASSERT_EQ(p.u8(r), 0x11) << "the table's first run no longer fits in 3 bytes";
+             p.put(r + 3, 0x03, 1); p.put(r + 4, uint64_t(1) << 24, 3); p.put(r + 7, 0, 1);
+             p.put(a + 0x28, uint64_t(1) << 36, 8); p.put(a + 0x30, uint64_t(1) << 36, 8); }},
         {"$MFT data size huge", "ntfs-4k.img", [](ImagePatcher& p) {
              const uint64_t a = p.attribute(0, 0x80); p.put(a + 0x30, 0x7FFFFFFFFFFFFFFF, 8); p.put(a + 0x28, 0x7FFFFFFFFFFFFFFF, 8); }},
         {"$MFT fix-up count huge", "ntfs-4k.img", [](ImagePatcher& p) { p.put(p.mftRecord(0) + 6, 0xFFFF, 2); }},
