@@ -85,6 +85,7 @@ Result<void> CMFTRecord::Parse(std::span<std::byte> record, const Action& action
         return Reject("update-sequence array outside the record");
     const ByteReader bytes(record);
     recordFlags = *bytes.u16le(L::record::kFlags);
+    sequenceNumber = *bytes.u16le(L::record::kSequenceNumber);
     inUse = (recordFlags & L::record::kFlagInUse) ? 1 : 0;
     if (action.listing && inUse && !action.directories)
         return {};

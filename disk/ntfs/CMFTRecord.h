@@ -60,6 +60,7 @@ public:
     bool hasData = false;               // an unnamed data stream was found
     uint8_t inUse = 0;
     uint16_t recordFlags = 0;           // header flags: in use, directory
+    uint16_t sequenceNumber = 0;        // header: NTFS raises it by one each time it frees the record
     DataRunList runList;                // runs mode
 
     // The message boxes the parse asks for (text and caption alike, stop icon), in order.

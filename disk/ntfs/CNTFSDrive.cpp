@@ -48,7 +48,21 @@ Error CNTFSDrive::NotOpen() const
 
 Result<void> CNTFSDrive::Open()
 {
+    auto opened = OpenVolume();
+    if (!opened)
+        return opened;
+    auto loaded = LoadMFT(boot_.mftCluster);
+    if (!loaded)
+        isOpen_ = false;
+    return loaded;
+}
+
+Result<void> CNTFSDrive::OpenVolume()
+{
     isOpen_ = false;
+    mftRuns.clear();
+    tableRuns_.clear();
+    mftDataSize_ = 0;
     if (!device_)
         return platform::fail(Error::fromCode(platform::win::InvalidHandle, "no device is open"));
     std::array<std::byte, 512> sector{};
@@ -73,35 +87,55 @@ Result<void> CNTFSDrive::Open()
     clusterSize_ = static_cast<uint32_t>(boot->clusterBytes);
     recordSize_ = static_cast<uint32_t>(boot->recordBytes);
     isOpen_ = true;
-    auto loaded = LoadMFT(boot->mftCluster);
-    if (!loaded)
-        isOpen_ = false;
-    return loaded;
+    return {};
 }
 
 Result<void> CNTFSDrive::LoadMFT(uint64_t mftFirstCluster)
 {
     if (!isOpen_)
         return platform::fail(NotOpen());
+    mftRuns.clear();
+    tableRuns_.clear();
+    mftDataSize_ = 0;
+    const auto inRecord0 = [](Error e) { return platform::fail(std::move(e.within("MFT record 0"))); };
     const auto position = ClusterOnDevice(mftFirstCluster);
     if (!position)
-        return platform::fail(invalid("the MFT lies beyond any device"));
+        return inRecord0(invalid("it lies beyond any device"));
     MftRecordBytes record(recordSize_);
     auto got = device_->readAt(*position, record);
     if (!got)
-        return platform::fail(std::move(Error(got.error()).within("MFT record 0")));
+        return inRecord0(got.error());
     CMFTRecord parser;
     if (auto r = PrepareRecord(parser); !r)
         return Finish(parser, r);
     auto parsed = parser.LoadRunList(std::span(record).first(*got), false, false);
-    if (!parsed)
-        return Finish(parser, std::move(parsed));
+    KeepMessages(parser);
+    if (!parsed) {
+        if (*got < record.size())
+            return inRecord0(invalid("only " + std::to_string(*got) + " of its " + std::to_string(record.size()) +
+                                     " bytes could be read"));
+        return inRecord0(parsed.error());
+    }
     mftDataSize_ = parser.dataSize;
     // A forged run (a sparse stretch of 2^40 clusters, a run past the volume) would have the
-    // scans walk records that cannot exist.
-    mftRuns = clipNtfsRuns(parser.runList, mftDataSize_, clusterCount(), clusterSize_);
-    loadedRuns_.reset();
-    return Finish(parser, {});
+    // scans walk records that cannot exist: the table holds no more than the volume does.
+    mftRuns = clipNtfsRuns(parser.runList, std::min(mftDataSize_, TableByteLimit()), clusterCount(), clusterSize_);
+    // A sparse run has no clusters: a table of nothing else holds no records.
+    if (std::ranges::none_of(mftRuns, [](const DataRun& run) { return !run.sparse; })) {
+        mftRuns.clear();
+        return inRecord0(invalid("it lists no runs of the table inside the volume"));
+    }
+    tableRuns_ = mftRuns;
+    return {};
+}
+
+uint64_t CNTFSDrive::TableByteLimit() const
+{
+    const uint64_t deviceBytes = device_->sizeBytes() > volumeOffset() ? device_->sizeBytes() - volumeOffset() : 0;
+    uint64_t volumeBytes = 0;
+    if (clusterCount() == 0 || __builtin_mul_overflow(clusterCount(), uint64_t(clusterSize_), &volumeBytes))
+        return deviceBytes;
+    return std::min(volumeBytes, deviceBytes);
 }
 
 Result<void> CNTFSDrive::PrepareRecord(CMFTRecord& parser) const
@@ -113,10 +147,15 @@ Result<void> CNTFSDrive::PrepareRecord(CMFTRecord& parser) const
     return parser.SetRecordInfo(volumeOffset(), recordSize_, clusterSize_);
 }
 
-Result<void> CNTFSDrive::Finish(CMFTRecord& parser, Result<void> result)
+void CNTFSDrive::KeepMessages(CMFTRecord& parser)
 {
     messages_.insert(messages_.end(), parser.messages.begin(), parser.messages.end());
     parser.messages.clear();
+}
+
+Result<void> CNTFSDrive::Finish(CMFTRecord& parser, Result<void> result)
+{
+    KeepMessages(parser);
     return result;
 }
 
@@ -148,10 +187,13 @@ Result<void> CNTFSDrive::GetFileInfo(uint32_t tag, std::span<std::byte> record, 
     info.allocatedClusters = std::max<uint64_t>(1, *name.u64le(L::filename::kAllocatedSize) / clusterSize_);
     info.isDeleted = parser.inUse ? 0 : 1;
     info.dataSize = parser.dataSize;
-    info.parentRecord = *name.u64le(L::filename::kParentReference) & L::filename::kRecordNumberMask;
+    const uint64_t parent = *name.u64le(L::filename::kParentReference);
+    info.parentRecord = parent & L::filename::kRecordNumberMask;
+    info.parentSequence = static_cast<uint16_t>(parent >> L::filename::kSequenceShift);
     info.tag = tag;
     info.isDirectory = (parser.recordFlags & L::record::kFlagDirectory) ? 1 : 0;
     info.hasData = parser.hasData ? 1 : 0;
+    info.sequenceNumber = parser.sequenceNumber;
     return Finish(parser, {});
 }
 
@@ -180,19 +222,12 @@ Result<void> CNTFSDrive::CopyFileData(std::span<std::byte> record, const NtfsDat
     return Finish(parser, std::move(r));
 }
 
-void CNTFSDrive::SetMftRuns(DataRunList runs)
-{
-    if (!loadedRuns_)
-        loadedRuns_ = std::move(mftRuns);
-    mftRuns = std::move(runs);
-}
-
 Result<MftRecordPosition> CNTFSDrive::MapMftRecord(uint64_t recordNumber) const
 {
-    return MapMftRecord(recordNumber, mftRuns);
+    return MapRecordThrough(mftRuns, recordNumber);
 }
 
-Result<MftRecordPosition> CNTFSDrive::MapMftRecord(uint64_t recordNumber, const DataRunList& runs) const
+Result<MftRecordPosition> CNTFSDrive::MapRecordThrough(const DataRunList& runs, uint64_t recordNumber) const
 {
     uint64_t position = 0;
     if (__builtin_mul_overflow(recordNumber, uint64_t(recordSize_), &position))
@@ -225,14 +260,19 @@ std::optional<uint64_t> CNTFSDrive::ClusterOnDevice(uint64_t cluster, uint64_t b
 
 Result<MftRecordBytes> CNTFSDrive::ReadMftRecord(uint64_t recordNumber) const
 {
-    return ReadMftRecord(recordNumber, mftRuns);
+    return ReadMappedRecord(mftRuns, MapMftRecord(recordNumber), recordNumber);
 }
 
-Result<MftRecordBytes> CNTFSDrive::ReadMftRecord(uint64_t recordNumber, const DataRunList& runs) const
+Result<MftRecordBytes> CNTFSDrive::ReadTableRecord(uint64_t recordNumber) const
+{
+    return ReadMappedRecord(tableRuns_, MapRecordThrough(tableRuns_, recordNumber), recordNumber);
+}
+
+Result<MftRecordBytes> CNTFSDrive::ReadMappedRecord(const DataRunList& runs, const Result<MftRecordPosition>& start,
+                                                    uint64_t recordNumber) const
 {
     if (!isOpen_)
         return platform::fail(NotOpen());
-    const auto start = MapMftRecord(recordNumber, runs);
     if (!start)
         return platform::fail(start.error());
     MftRecordBytes bytes(recordSize_);

@@ -46,10 +46,16 @@ public:
     void SetDriveHandle(platform::DevicePtr device);
     // First sector of the partition on the device, in sectors of sectorSize bytes.
     void SetStartSector(uint64_t startSector, uint32_t sectorSize = 512);
-    // Reads the boot sector (15 when not NTFS), takes the cluster and record sizes and loads the
-    // MFT's runs. A record size other than 1024 or 4096 bytes fails with 87 and a message.
+    // OpenVolume, then LoadMFT at the boot sector's MFT cluster; a failed load closes the drive.
     platform::Result<void> Open();
-    // Loads the MFT's runs from its own record 0 at the given cluster (12 when not open).
+    // Reads the boot sector (15 when not NTFS) and takes the cluster and record sizes: the drive
+    // is open, with no runs yet. A record size other than 1024 or 4096 bytes fails with 87 and a
+    // message.
+    platform::Result<void> OpenVolume();
+    // Loads the MFT's runs from its own record 0 at the given cluster (12 when not open), cut to
+    // what the volume can hold. Fails (87 or the device's error, within "MFT record 0") when the
+    // record cannot be read or parsed or lists no runs inside the volume; the drive stays open
+    // without runs then, so that blocks can still be read by their position.
     platform::Result<void> LoadMFT(uint64_t mftFirstCluster);
 
     // Describes the record in `record` (fixed up in place). `info` is cleared first, so a
@@ -66,9 +72,8 @@ public:
     platform::Result<void> CopyFileData(std::span<std::byte> record, const NtfsDataSink& sink,
                                         const NtfsHoleSink& holes = {});
 
-    // Record N's position through the MFT's runs (or the `runs` given); 87 when N lies beyond them.
+    // Record N's position through the MFT's runs; 87 when N lies beyond them.
     platform::Result<MftRecordPosition> MapMftRecord(uint64_t recordNumber) const;
-    platform::Result<MftRecordPosition> MapMftRecord(uint64_t recordNumber, const DataRunList& runs) const;
     // Reads buffer.size() bytes from `byteOffset` bytes past the start of volume cluster
     // `cluster` (the offset need not end on a cluster); returns the bytes read (fewer at the
     // device's end), 87 when the position lies beyond any device.
@@ -77,9 +82,11 @@ public:
     // THE way to read MFT record N: its exact bytes through the MFT's runs, for any cluster size,
     // also when the record spans two runs (a sparse stretch reads as zeros), fixed up when it is
     // a FILE record with a sane update-sequence array (else returned as read, for the parser to
-    // reject). A short read fails. With `runs`, through those instead of mftRuns.
+    // reject). A short read fails.
     platform::Result<MftRecordBytes> ReadMftRecord(uint64_t recordNumber) const;
-    platform::Result<MftRecordBytes> ReadMftRecord(uint64_t recordNumber, const DataRunList& runs) const;
+    // Record N read the same way through the runs LoadMFT found, also after a full scan put its
+    // one run in their place (87 when none were loaded).
+    platform::Result<MftRecordBytes> ReadTableRecord(uint64_t recordNumber) const;
     // The record-sized block `byteOffset` bytes past the start of volume cluster `cluster` (the
     // full scan's blocks), fixed up likewise. A short read fails.
     platform::Result<MftRecordBytes> ReadRecordAt(uint64_t cluster, uint64_t byteOffset) const;
@@ -87,13 +94,10 @@ public:
     platform::Result<void> StreamRecordData(uint64_t recordNumber, const NtfsDataSink& sink);
 
     // The full scan counts records as record-sized blocks from the MFT's first cluster: it puts
-    // one run in place of the loaded ones, and later lookups go through it. The loaded runs stay
-    // as tableRuns(), through which the scan looked the parent folders up.
-    void SetMftRuns(DataRunList runs);
-    // The MFT's runs as loaded, also after SetMftRuns put others in their place.
-    const DataRunList& tableRuns() const { return loadedRuns_ ? *loadedRuns_ : mftRuns; }
-    // SetMftRuns put other runs in place of the loaded ones.
-    bool mftRunsReplaced() const { return loadedRuns_.has_value(); }
+    // one run in place of the loaded ones, and later lookups by number go through it.
+    void SetMftRuns(DataRunList runs) { mftRuns = std::move(runs); }
+    // The runs LoadMFT found in record 0; empty when it failed. A full scan leaves them.
+    const DataRunList& tableRuns() const { return tableRuns_; }
 
     // The message boxes the parser asked for since the last call (text and caption alike).
     std::vector<std::string> TakeMessages();
@@ -116,7 +120,16 @@ public:
 
 private:
     platform::Result<void> PrepareRecord(CMFTRecord& parser) const;
+    void KeepMessages(CMFTRecord& parser);
     platform::Result<void> Finish(CMFTRecord& parser, platform::Result<void> result);
+    platform::Result<MftRecordPosition> MapRecordThrough(const DataRunList& runs, uint64_t recordNumber) const;
+    // Record N's bytes from `start`, its position in `runs`.
+    platform::Result<MftRecordBytes> ReadMappedRecord(const DataRunList& runs,
+                                                      const platform::Result<MftRecordPosition>& start,
+                                                      uint64_t recordNumber) const;
+    // Bytes the table can take up: the volume's clusters, and no more than the device holds past
+    // the volume's start.
+    uint64_t TableByteLimit() const;
     // Device byte `byteOffset` bytes past the start of a volume cluster; nullopt when it lies
     // beyond any device (a negative LCN taken as unsigned does too).
     std::optional<uint64_t> ClusterOnDevice(uint64_t cluster, uint64_t byteOffset = 0) const;
@@ -129,7 +142,7 @@ private:
     uint32_t recordSize_ = ntfs_layout::kSmallRecordBytes;
     bool isOpen_ = false;
     uint64_t mftDataSize_ = 0;
+    DataRunList tableRuns_;
     NtfsBootSector boot_;
     std::vector<std::string> messages_;
-    std::optional<DataRunList> loadedRuns_; // kept by SetMftRuns
 };

@@ -8,6 +8,8 @@ struct DataRun {
     int64_t lcn = 0;     // volume cluster of the run's first cluster (cluster 0 is the boot sector)
     uint64_t length = 0; // bytes: cluster count times the cluster size
     bool sparse = false; // no clusters on disk: the run reads as zeros (its lcn is meaningless)
+
+    bool operator==(const DataRun&) const = default;
 };
 
 using DataRunList = std::vector<DataRun>; // in file order

@@ -17,9 +17,11 @@ struct NTFSFileInfo {
     uint64_t allocatedClusters = 1; // file-name allocated size / cluster size, at least 1
     uint8_t isDeleted = 0;         // the record's in-use flag is clear
     uint64_t dataSize = 0;         // bytes of the unnamed data stream
-    uint64_t parentRecord = 0;     // record number of the parent folder (sequence number dropped)
+    uint64_t parentRecord = 0;     // record number of the parent folder
+    uint16_t parentSequence = 0;   // the sequence number the parent reference carries
     uint32_t tag = 0;              // the caller's tag, unchanged
     QString folderPath;            // left empty here; the scan stores the rebuilt folder path
     uint8_t isDirectory = 0;       // the record header's directory flag
     uint8_t hasData = 0;           // the record has an unnamed data stream
+    uint16_t sequenceNumber = 0;   // the record header's sequence number
 };

@@ -2,7 +2,7 @@
 // first byte arrives (holes skipped), close.
 #include "disk/ntfs/NtfsCopyOut.h"
 
-#include "disk/ntfs/NtfsParentLookup.h"
+#include "disk/ntfs/NtfsDriveParentLookup.h"
 #include "disk/recovery/RecoveryFolders.h"
 #include "disk/recovery/RecoveryReasons.h"
 
@@ -30,10 +30,10 @@ platform::Result<bool> stillTheScannedFile(const FileNode& file, CNTFSDrive& dri
         // The first level names the volume; "?" holds files whose folder chain was broken.
         return folder->name() == QLatin1String("?") || info.parentRecord == kRootFolderRecord;
     }
-    auto parent = ScanParentLookup(drive)->describeFolder(info.parentRecord);
+    auto parent = NtfsDriveParentLookup(drive).describeFolder(info.parentRecord);
     if (!parent)
         return platform::fail(parent.error());
-    return parent->fileName == folder->name();
+    return NtfsParentMatches({info.parentRecord, info.parentSequence}, *parent) && parent->fileName == folder->name();
 }
 
 } // namespace

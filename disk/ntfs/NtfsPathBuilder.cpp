@@ -38,38 +38,45 @@ platform::Result<NtfsParentFolder> NtfsPathBuilder::describe(uint64_t recordNumb
     return folder;
 }
 
-platform::Result<std::shared_ptr<const NtfsFolderPath>> NtfsPathBuilder::rebuild(uint64_t parentRecord)
+platform::Result<std::shared_ptr<const NtfsFolderPath>> NtfsPathBuilder::rebuild(NtfsFileReference parent)
 {
-    if (auto it = paths_.find(parentRecord); it != paths_.end())
+    const uint64_t key = parent.record | uint64_t(parent.sequence) << 48;
+    if (auto it = paths_.find(key); it != paths_.end())
         return it->second;
 
     QStringList namesBottomUp;
     QString lastName; // the name of the last folder looked up; "." once the root folder is reached
     bool skip = false;
     std::unordered_set<uint64_t> seen;
-    uint64_t parent = parentRecord;
-    while (parent != 0) {
+    NtfsFileReference reference = parent;
+    while (reference.record != 0) {
         // A chain that comes back to a folder it has passed, or goes on without end, cannot
         // reach the root folder: what was gathered so far goes under "?".
-        if (seen.size() >= kMaxDepth || !seen.insert(parent).second) {
+        if (seen.size() >= kMaxDepth || !seen.insert(reference.record).second) {
             lastName.clear();
             break;
         }
-        auto folder = describe(parent);
+        auto folder = describe(reference.record);
         if (!folder)
             return std::unexpected(folder.error());
-        lastName = folder->fileName;
-        if (folder->parentRecord == parent) // the root folder is its own parent
+        // The record now holds something other than the folder the reference was written for
+        // (a new folder reused it, say): that folder is unknown, as if its record were gone.
+        if (!NtfsParentMatches(reference, *folder)) {
+            lastName.clear();
             break;
-        parent = folder->parentRecord;
-        if (parent == 0 || folder->fileName == kRootName)
+        }
+        lastName = folder->fileName;
+        if (folder->parent.record == reference.record) // the root folder is its own parent
+            break;
+        reference = folder->parent;
+        if (reference.record == 0 || folder->fileName == kRootName)
             break;
         if (isSkippedFolder(folder->fileName))
             skip = true;
         namesBottomUp.append(folder->fileName);
     }
     auto path = std::make_shared<const NtfsFolderPath>(compose(namesBottomUp, lastName == kRootName, skip));
-    paths_.emplace(parentRecord, path);
+    paths_.emplace(key, path);
     return path;
 }
 

@@ -1,7 +1,8 @@
 // Rebuilds the folder path of a deleted NTFS file from its parent references, the way the fast
 // and full scans show it: the entry's text (or "?" when the chain does not reach the root folder)
-// followed by each folder name. Lookups are cached for the whole scan, and every chain is bounded
-// and loop-checked.
+// followed by each folder name. A reference that no longer names its record (NtfsParentMatches)
+// ends the chain like a missing folder. Lookups are cached for the whole scan, and every chain is
+// bounded and loop-checked.
 #pragma once
 
 #include "disk/ntfs/NtfsParentLookup.h"
@@ -27,9 +28,9 @@ public:
 
     NtfsPathBuilder(NtfsParentLookup& lookup, QString entryText);
 
-    // The path of a file whose parent reference is `parentRecord`. Fails only when a parent's
-    // record cannot be read, which ends the scan.
-    platform::Result<std::shared_ptr<const NtfsFolderPath>> rebuild(uint64_t parentRecord);
+    // The path of a file whose parent reference is `parent`. Fails only when a parent's record
+    // cannot be read, which ends the scan.
+    platform::Result<std::shared_ptr<const NtfsFolderPath>> rebuild(NtfsFileReference parent);
 
     // Folders whose files the scan leaves out (browser caches), compared whole and case-sensitive.
     static bool isSkippedFolder(const QString& name);
@@ -41,5 +42,5 @@ private:
     NtfsParentLookup& lookup_;
     QString entryText_;
     std::unordered_map<uint64_t, NtfsParentFolder> folders_;
-    std::unordered_map<uint64_t, std::shared_ptr<const NtfsFolderPath>> paths_;
+    std::unordered_map<uint64_t, std::shared_ptr<const NtfsFolderPath>> paths_; // by record and sequence
 };

@@ -28,6 +28,7 @@ inline constexpr size_t kSerialNumber = 0x48;       // 8 bytes
 namespace record {
 inline constexpr size_t kSignature = 0x00;          // 4 bytes, "FILE"
 inline constexpr size_t kUsaOffset = 0x04;          // 2 bytes, update-sequence array offset
+inline constexpr size_t kSequenceNumber = 0x10;     // 2 bytes, raised each time the record is freed
 inline constexpr size_t kFirstAttribute = 0x14;     // 2 bytes
 inline constexpr size_t kFlags = 0x16;              // 2 bytes
 inline constexpr uint16_t kFlagInUse = 0x0001;
@@ -73,7 +74,8 @@ inline constexpr size_t kKeptBytes = 40;            // the part of the value we 
 } // namespace stdinfo
 
 namespace filename {
-inline constexpr size_t kParentReference = 0x00;    // 8 bytes: record number in the low 48 bits
+inline constexpr size_t kParentReference = 0x00;    // 8 bytes: record number in the low 48 bits,
+                                                    // the record's sequence number in the high 16
 inline constexpr size_t kAllocatedSize = 0x28;      // 8 bytes
 inline constexpr size_t kFlags = 0x38;              // 4 bytes
 inline constexpr size_t kNameLength = 0x40;         // 1 byte, UTF-16 characters
@@ -82,6 +84,7 @@ inline constexpr size_t kName = 0x42;               // UTF-16, not terminated
 inline constexpr uint8_t kNamespaceDos = 2;
 inline constexpr size_t kKeptBytes = 1090;          // room for any value (0x42 + 255 * 2 fits)
 inline constexpr uint64_t kRecordNumberMask = 0x0000FFFFFFFFFFFFull;
+inline constexpr unsigned kSequenceShift = 48;
 } // namespace filename
 
 } // namespace ntfs_layout

@@ -3,69 +3,20 @@
 #include "disk/ntfs/NtfsScanJob.h"
 
 #include "disk/ntfs/CNTFSDrive.h"
+#include "disk/ntfs/NtfsDriveParentLookup.h"
 #include "disk/ntfs/NtfsPathBuilder.h"
 #include "disk/scan/SweepProgress.h"
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 namespace {
 
-bool isRejected(const platform::Error& error)
-{
-    return error.code == platform::win::InvalidParameter;
-}
-
-// Parent folders are read by record number through the table's own runs, also in a full scan
-// (whose sweep counts blocks instead): on a fragmented table only the real runs find them. In a
-// full scan, a parent beyond those runs (a folder of the table a quick re-format replaced) is
-// read by its block index, as the sweep read the file itself.
-class DriveParentLookup : public NtfsParentLookup {
-public:
-    DriveParentLookup(CNTFSDrive& drive, std::optional<DataRun> fullScanRun)
-        : drive_(drive), fullScanRun_(fullScanRun)
-    {
-    }
-
-    platform::Result<NtfsParentFolder> describeFolder(uint64_t recordNumber) override
-    {
-        auto bytes = readRecord(recordNumber);
-        if (!bytes)
-            return isRejected(bytes.error()) ? platform::Result<NtfsParentFolder>{} : platform::fail(bytes.error());
-        NTFSFileInfo info;
-        if (auto r = drive_.GetFileInfo(static_cast<uint32_t>(recordNumber), *bytes, info, true); !r)
-            return isRejected(r.error()) ? platform::Result<NtfsParentFolder>{} : platform::fail(r.error());
-        return NtfsParentFolder{info.fileName, info.parentRecord};
-    }
-
-private:
-    platform::Result<MftRecordBytes> readRecord(uint64_t recordNumber) const
-    {
-        if (!fullScanRun_ || drive_.MapMftRecord(recordNumber, drive_.tableRuns()))
-            return drive_.ReadMftRecord(recordNumber, drive_.tableRuns());
-        // A parent number from a deleted record may be anything: one that leads past the
-        // partition or the device's end is no folder (the file goes under "?"), not a failed scan.
-        const auto noFolder = platform::fail(platform::Error::fromCode(
-            platform::win::InvalidParameter, "MFT record " + std::to_string(recordNumber) + " lies beyond the partition"));
-        uint64_t offset = 0;
-        if (__builtin_mul_overflow(recordNumber, uint64_t(drive_.recordSize()), &offset) || offset >= fullScanRun_->length)
-            return noFolder;
-        auto bytes = drive_.ReadRecordAt(uint64_t(fullScanRun_->lcn), offset);
-        if (!bytes)
-            return noFolder;
-        return bytes;
-    }
-
-    CNTFSDrive& drive_;
-    std::optional<DataRun> fullScanRun_; // set in a full scan
-};
-
 class Sweep {
 public:
-    Sweep(CNTFSDrive& drive, std::optional<DataRun> fullScanRun, const ScanRequest& request, ScanTreeBuilder& tree,
-          const ScanControl& control, ScanOutcome& outcome)
-        : drive_(drive), lookup_(drive, fullScanRun), paths_(lookup_, request.entryText), tree_(tree), control_(control),
+    Sweep(CNTFSDrive& drive, const ScanRequest& request, ScanTreeBuilder& tree, const ScanControl& control,
+          ScanOutcome& outcome)
+        : drive_(drive), lookup_(drive), paths_(lookup_, request.entryText), tree_(tree), control_(control),
           outcome_(outcome)
     {
     }
@@ -77,26 +28,29 @@ public:
         const uint64_t chunkBytes = SweepChunkBytes(drive_.clusterSize());
         std::vector<std::byte> buffer;
         for (const DataRun& run : runs) {
+            if (run.sparse) {
+                // No clusters, so no records: counted as examined, so that the records after it
+                // keep their numbers, and never read (the stretch may claim a terabyte).
+                if (control_.stopRequested())
+                    return true;
+                outcome_.recordsSeen += run.length / drive_.recordSize();
+                if (progress.advance(outcome_.recordsSeen))
+                    control_.step();
+                continue;
+            }
             for (uint64_t offset = 0; offset < run.length; offset += chunkBytes) {
                 if (control_.stopRequested())
                     return true;
                 const uint64_t n = std::min(chunkBytes, run.length - offset);
-                // Only a sparse run needs zeros; a read overwrites the bytes it returns, and
-                // only those are examined.
+                // A read overwrites the bytes it returns, and only those are examined.
                 buffer.resize(n);
-                size_t got = n;
-                if (run.sparse) {
-                    std::ranges::fill(buffer, std::byte{0});
-                } else {
-                    // A chunk need not start on a cluster when clusters are larger than a chunk.
-                    auto read = drive_.ReadClusters(uint64_t(run.lcn), offset, buffer);
-                    if (!read)
-                        return false;
-                    got = *read;
-                }
+                // A chunk need not start on a cluster when clusters are larger than a chunk.
+                auto read = drive_.ReadClusters(uint64_t(run.lcn), offset, buffer);
+                if (!read)
+                    return false;
                 if (progress.advance(outcome_.recordsSeen))
                     control_.step();
-                if (!examine(std::span(buffer).first(got)))
+                if (!examine(std::span(buffer).first(*read)))
                     return false;
             }
         }
@@ -124,7 +78,7 @@ private:
 
     bool list(const NTFSFileInfo& info, uint64_t index)
     {
-        auto path = paths_.rebuild(info.parentRecord);
+        auto path = paths_.rebuild({info.parentRecord, info.parentSequence});
         if (!path)
             return false;
         if ((*path)->skip)
@@ -144,7 +98,7 @@ private:
     }
 
     CNTFSDrive& drive_;
-    DriveParentLookup lookup_;
+    NtfsDriveParentLookup lookup_;
     NtfsPathBuilder paths_;
     ScanTreeBuilder& tree_;
     const ScanControl& control_;
@@ -161,25 +115,28 @@ void collectParserMessages(CNTFSDrive& drive, ScanOutcome& outcome)
 
 } // namespace
 
-std::unique_ptr<NtfsParentLookup> ScanParentLookup(CNTFSDrive& drive)
+ScanMessageBox TableNotLoadedMessage(const platform::Error& error, int mode)
 {
-    // A full scan left its one block run in place of the table's runs.
-    std::optional<DataRun> fullScanRun;
-    if (drive.mftRunsReplaced() && drive.mftRuns.size() == 1)
-        fullScanRun = drive.mftRuns.front();
-    return std::make_unique<DriveParentLookup>(drive, fullScanRun);
+    const std::string why = error.context.empty() ? error.message() : error.context + ": " + error.message();
+    QString text = QStringLiteral("The file table (MFT) of this NTFS volume cannot be read (%1).\n")
+                       .arg(QString::fromStdString(why));
+    if (mode == scan_mode::Full)
+        text += QStringLiteral("The full scan looked for deleted files by their place on the volume instead; files "
+                               "whose folders could not be found are listed under \"?\".");
+    else
+        text += QStringLiteral("The fast scan finds deleted files through that table, so it found none. The full "
+                               "scan looks for them by their place on the volume: try it.");
+    return {text, QStringLiteral("Scan Disk"), ScanMessageIcon::Exclamation};
 }
 
-DataRun FullScanRun(const DataRunList& mftRuns, uint64_t partitionSectors, uint32_t clusterBytes)
+DataRun FullScanRun(uint64_t mftFirstCluster, uint64_t partitionSectors, uint32_t clusterBytes)
 {
     DataRun run;
-    if (mftRuns.empty())
-        return run;
-    run.lcn = mftRuns.front().lcn;
+    run.lcn = static_cast<int64_t>(mftFirstCluster);
     // A table that starts at or past the partition's end leaves nothing to examine.
     uint64_t endByte = 0, startByte = 0;
     if (run.lcn < 0 || __builtin_mul_overflow(partitionSectors, platform::kSectorBytes, &endByte)
-        || __builtin_mul_overflow(uint64_t(run.lcn), uint64_t(clusterBytes), &startByte) || startByte >= endByte)
+        || __builtin_mul_overflow(mftFirstCluster, uint64_t(clusterBytes), &startByte) || startByte >= endByte)
         return run;
     run.length = endByte - startByte;
     return run;
@@ -205,8 +162,8 @@ void ScanNtfsVolume(const ScanRequest& request, platform::DevicePtr device, Scan
     auto drive = std::make_shared<CNTFSDrive>();
     drive->SetDriveHandle(std::move(device));
     drive->SetStartSector(record.startSector, static_cast<uint32_t>(platform::kSectorBytes));
-    if (auto opened = drive->Open(); !opened) {
-        // Not NTFS, or its table cannot be loaded: no reader is left, only the messages that say why.
+    if (auto opened = drive->OpenVolume(); !opened) {
+        // Not NTFS, or a geometry the reader refuses: no reader is left, only the messages that say why.
         collectParserMessages(*drive, outcome);
         if (opened.error().code == platform::win::InvalidDrive)
             outcome.messages.push_back(NotFatOrNtfsMessage());
@@ -214,16 +171,23 @@ void ScanNtfsVolume(const ScanRequest& request, platform::DevicePtr device, Scan
         return;
     }
     const bool full = request.mode == scan_mode::Full;
-    std::optional<DataRun> fullRun;
+    if (auto loaded = drive->LoadMFT(drive->bootSector().mftCluster); !loaded) {
+        // Never an empty result with no word why. The full scan needs no runs: it reads the
+        // records by their place from the boot sector's MFT cluster on.
+        collectParserMessages(*drive, outcome);
+        outcome.messages.push_back(TableNotLoadedMessage(loaded.error(), request.mode));
+        if (!full) {
+            outcome.device.reset();
+            return;
+        }
+    }
+    // From here on the drive counts record numbers as the full scan does: record-sized blocks
+    // from the table's first cluster, which is what the found files' ids are.
     if (full)
-        fullRun = FullScanRun(drive->mftRuns, record.sectorCount, drive->clusterSize());
-    const DataRunList sweepRuns = fullRun ? DataRunList{*fullRun} : drive->mftRuns;
-    Sweep sweep(*drive, fullRun, request, tree, control, outcome);
+        drive->SetMftRuns({FullScanRun(drive->bootSector().mftCluster, record.sectorCount, drive->clusterSize())});
+    const DataRunList sweepRuns = drive->mftRuns;
+    Sweep sweep(*drive, request, tree, control, outcome);
     outcome.stoppedEarly = !sweep.run(sweepRuns) || control.stopRequested();
-    // From here on the drive counts record numbers as the full scan did: record-sized blocks from
-    // the table's first cluster, which is what the found files' ids are.
-    if (full)
-        drive->SetMftRuns(sweepRuns);
     collectParserMessages(*drive, outcome);
     outcome.ntfsDrive = std::move(drive);
 }

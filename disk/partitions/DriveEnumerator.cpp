@@ -3,6 +3,7 @@
 
 #include "disk/partitions/DriveEntryName.h"
 #include "disk/fat/FatBootSector.h"
+#include "disk/ntfs/NtfsBootSector.h"
 #include "disk/partitions/PartitionTableLayout.h"
 #include "platform/BlockDeviceName.h"
 #include "platform/ByteReader.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <set>
 
 using platform::ByteReader;
@@ -38,7 +40,10 @@ bool hasTableSignature(const Sector& sector)
     return sector[mbr::kSignatureOffset] == std::byte{0x55} && sector[mbr::kSignatureOffset + 1] == std::byte{0xAA};
 }
 
-bool isExtended(uint8_t type) { return type == mbr::kExtendedChs || type == mbr::kExtendedLba; }
+bool isExtended(uint8_t type)
+{
+    return type == mbr::kExtendedChs || type == mbr::kExtendedLba || type == mbr::kExtendedLinux;
+}
 
 bool oemNameStarts(const Sector& sector, const char* prefix)
 {
@@ -52,6 +57,19 @@ bool isWholeDiskVolume(const Sector& sector)
 {
     return oemNameStarts(sector, "NTFS") || oemNameStarts(sector, "MSDOS")
            || isFatBootSector(ByteReader(sector.data(), sector.size()));
+}
+
+// What a partition's own boot sector says it holds: NTFS by its signature, FAT12/16/32 by the
+// geometry of a sound FAT boot sector; nullopt when it is neither, and only then does the type
+// byte count (fdisk types a new partition 0x83 whatever mkfs.fat writes into it later).
+std::optional<int32_t> bootSectorFileSystem(const Sector& sector)
+{
+    const ByteReader boot(sector.data(), sector.size());
+    if (hasNtfsSignature(boot))
+        return fs_code::Ntfs;
+    if (isFatBootSector(boot))
+        return parseFatBootSector(boot)->fatBits;
+    return std::nullopt;
 }
 
 // Enumerates one disk's entries, passing each to the sink.
@@ -104,20 +122,23 @@ private:
                 return r;
             if (!hasTableSignature(sector))
                 return {};
-            bool linked = false;
-            for (size_t i = 0; i < mbr::kEntryCount && !linked; ++i) {
+            // Every slot is read: the link may stand in any of them, and an emptied slot before it
+            // (a deleted logical partition) does not end the chain.
+            std::optional<uint64_t> nextLink;
+            for (size_t i = 0; i < mbr::kEntryCount; ++i) {
                 TableEntry e = tableEntry(sector, i);
                 if (e.type == mbr::kEmpty)
-                    return {};
+                    continue;
                 if (isExtended(e.type)) {
-                    link = e.firstSector;
-                    linked = true;
+                    if (!nextLink)
+                        nextLink = e.firstSector;
                     continue;
                 }
-                addPartition(e, base + link + e.firstSector, nextLogicalNumber_++);
+                addPartition(e, ebr + e.firstSector, nextLogicalNumber_++);
             }
-            if (!linked)
+            if (!nextLink)
                 return {};
+            link = *nextLink;
         }
         return {};
     }
@@ -146,8 +167,6 @@ private:
         record.startSector = startSector;
         record.diskNumber = number_;
         record.devicePath = disk_->path();
-        PartitionType type = lookupPartitionType(e.type);
-        record.fsCode = type.fsCode;
         record.partitionNumber = partitionNumber; // reservedField stays 0, as logical entries need
 
         // An entry whose first sector cannot be read (a table copied from a bigger disk) is left
@@ -156,10 +175,14 @@ private:
         if (!disk_->readExact(platform::sectorsToBytes(startSector), first))
             return;
 
+        // The name, the scans' reader and the RAW scan's free-space map all follow this code.
+        const PartitionType byType = lookupPartitionType(e.type);
+        const std::optional<int32_t> byVolume = bootSectorFileSystem(first);
+        record.fsCode = byVolume.value_or(byType.fsCode);
         auto mountPoint = platform::mountPointOfPartition(record.devicePath, startSector);
         if (record.fsCode == fs_code::Unknown && !mountPoint)
             return; // "System Reserved": not listed
-        insert(entryName(record, type.text, mountPoint), record);
+        insert(entryName(record, byVolume ? fileSystemName(*byVolume) : byType.text, mountPoint), record);
     }
 
     QString entryName(const PartitionRecord& record, const char* typeName,

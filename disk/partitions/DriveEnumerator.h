@@ -1,6 +1,8 @@
 // Lists the drive-tree entries: the partitions of each physical disk (master boot record and the
-// extended chain), whole-disk volumes and optical drives. Entries reach the interface through a
-// DriveSink, so the main dialog's drive tree and the tests consume the same code.
+// extended chain), whole-disk volumes and optical drives. A partition's file system is what its
+// boot sector says; its type byte counts only where the boot sector is neither FAT nor NTFS.
+// Entries reach the interface through a DriveSink, so the main dialog's drive tree and the tests
+// consume the same code.
 #pragma once
 
 #include "disk/partitions/PartitionRecord.h"
@@ -29,7 +31,8 @@ platform::Result<void> ScanLogicalDrives(DriveSink& sink);
 void AddCdromDrives(DriveSink& sink);
 
 // The type-table text and file-system code of a partition type byte; fsCode Unknown and the
-// text "System Reserved" for types outside the table.
+// text "System Reserved" for types outside the table. Used for partitions whose boot sector is
+// neither FAT nor NTFS.
 struct PartitionType {
     const char* text;
     int32_t fsCode;

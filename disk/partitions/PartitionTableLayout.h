@@ -21,6 +21,7 @@ inline constexpr size_t kSectorCount = 12; // 4 bytes
 inline constexpr uint8_t kEmpty = 0x00;
 inline constexpr uint8_t kExtendedChs = 0x05;
 inline constexpr uint8_t kExtendedLba = 0x0F;
+inline constexpr uint8_t kExtendedLinux = 0x85; // Linux fdisk's extended type
 // Boot-sector OEM name that marks a whole-disk volume.
 inline constexpr size_t kOemNameOffset = 3;
 } // namespace mbr

@@ -12,8 +12,7 @@ namespace {
 
 platform::Result<platform::DevicePtr> openScanDevice(const PartitionRecord& record)
 {
-    // An optical drive has no physical-disk number: it cannot be scanned this way.
-    if (record.diskNumber < 0 || record.devicePath.empty())
+    if (record.devicePath.empty())
         return platform::openPhysicalDisk(record.diskNumber);
     return platform::Device::open(record.devicePath);
 }
@@ -56,6 +55,11 @@ ScanOutcome RunFileScan(const ScanRequest& request, const ScanControl& control)
     const PartitionRecord& record = *request.partition;
     const bool fat = isFatCode(record.fsCode);
     outcome.reader = fat ? ScanReader::Fat : ScanReader::Ntfs;
+    // An optical disc holds neither reader's file system: only the RAW scan reads it.
+    if (record.fsCode == fs_code::Optical) {
+        outcome.messages.push_back(NotFatOrNtfsMessage());
+        return finish();
+    }
 
     auto device = openScanDevice(record);
     if (!device) {

@@ -47,7 +47,7 @@ struct ScanOutcome {
 };
 
 // Shown when a fast or full scan finds no FAT or NTFS volume where the entry points (ext2/3/4,
-// btrfs, XFS, exFAT, ...), instead of an empty result with no word why.
+// btrfs, XFS, exFAT, an optical disc, ...), instead of an empty result with no word why.
 ScanMessageBox NotFatOrNtfsMessage();
 
 // A status-bar count: the label, ": " and the number ("Total files: 12").

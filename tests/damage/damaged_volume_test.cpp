@@ -141,7 +141,7 @@ TEST(DamagedPartitionTable, HostileEntriesAndChainsFinish)
     using damage::ListedEntry;
     const ListedEntry ntfs{"image.img #1 (NTFS)", 2048, 8192};
     const ListedEntry fat16{"image.img #2 (FAT16)", 10240, 8192};
-    const ListedEntry fat32{"image.img #4 (FAT32)", 219136, 8192};
+    const ListedEntry afterExtended{"image.img #4 (FAT16)", 219136, 8192}; // type byte 0x0C
     const ListedEntry fat12{"image.img #5 (FAT12)", 20480, 8192};
     const ListedEntry logicalFat32{"image.img #7 (FAT32)", 40960, 137216};
     const ListedEntry ext{"image.img #8 (EXT)", 180224, 8192};
@@ -153,28 +153,29 @@ TEST(DamagedPartitionTable, HostileEntriesAndChainsFinish)
         return e;
     };
     runTable({
-        disk("intact", [](ImagePatcher&) {}, {ntfs, fat16, fat32, fat12, logicalFat32, ext}),
+        disk("intact", [](ImagePatcher&) {}, {ntfs, fat16, afterExtended, fat12, logicalFat32, ext}),
         disk("primary start and size huge", [](ImagePatcher& p) { p.put(446 + 8, 0xFFFFFFFF, 4); p.put(446 + 12, 0xFFFFFFFF, 4); },
-             {fat16, fat32, fat12, logicalFat32, ext}),
+             {fat16, afterExtended, fat12, logicalFat32, ext}),
         // The RAW scan swept the claimed 2 TiB unit by unit past the device's end: hours, not seconds.
         // The entry keeps the table's size; the scans bound it by the device.
         disk("FAT16 primary size reaches past the disk", [](ImagePatcher& p) { p.put(446 + 16 + 12, 0xFFFFFF00, 4); },
-             {ntfs, sized(fat16, 0xFFFFFF00), fat32, fat12, logicalFat32, ext}),
+             {ntfs, sized(fat16, 0xFFFFFF00), afterExtended, fat12, logicalFat32, ext}),
         disk("NTFS primary size reaches past the disk", [](ImagePatcher& p) { p.put(446 + 12, 0xFFFFFF00, 4); },
-             {sized(ntfs, 0xFFFFFF00), fat16, fat32, fat12, logicalFat32, ext}),
-        disk("FAT32 primary size reaches past the disk", [](ImagePatcher& p) { p.put(446 + 48 + 12, 0xFFFFFF00, 4); },
-             {ntfs, fat16, sized(fat32, 0xFFFFFF00), fat12, logicalFat32, ext}),
+             {sized(ntfs, 0xFFFFFF00), fat16, afterExtended, fat12, logicalFat32, ext}),
+        disk("primary after the extended entry: size reaches past the disk", [](ImagePatcher& p) { p.put(446 + 48 + 12, 0xFFFFFF00, 4); },
+             {ntfs, fat16, sized(afterExtended, 0xFFFFFF00), fat12, logicalFat32, ext}),
         disk("extended chain links to itself", [=](ImagePatcher& p) { p.put(ebr + 446 + 16 + 8, 0, 4); },
-             {ntfs, fat16, fat32, fat12}),
+             {ntfs, fat16, afterExtended, fat12}),
         disk("extended chain links past the disk", [=](ImagePatcher& p) { p.put(ebr + 446 + 16 + 8, 0xFFFFFFF0, 4); },
-             {ntfs, fat16, fat32, fat12}),
+             {ntfs, fat16, afterExtended, fat12}),
         disk("logical start huge", [=](ImagePatcher& p) { p.put(ebr + 446 + 8, 0xFFFFFFF0, 4); },
-             {ntfs, fat16, fat32, logicalFat32, ext}),
-        // The partition table read once more as an extended record: its entries before the link
-        // come again as logical ones, and the chain ends at the record already seen.
+             {ntfs, fat16, afterExtended, logicalFat32, ext}),
+        // The partition table read once more as an extended record: its other entries come again
+        // as logical ones, and the chain ends at the record already seen.
         disk("extended start at the table itself", [](ImagePatcher& p) { p.put(446 + 32 + 8, 0, 4); },
-             {ntfs, fat16, fat32, {"image.img #5 (NTFS)", 2048, 8192}, {"image.img #6 (FAT16)", 10240, 8192}}),
-        disk("EBR signature removed", [=](ImagePatcher& p) { p.put(ebr + 510, 0, 2); }, {ntfs, fat16, fat32}),
+             {ntfs, fat16, afterExtended, {"image.img #5 (NTFS)", 2048, 8192}, {"image.img #6 (FAT16)", 10240, 8192},
+              {"image.img #7 (FAT16)", 219136, 8192}}),
+        disk("EBR signature removed", [=](ImagePatcher& p) { p.put(ebr + 510, 0, 2); }, {ntfs, fat16, afterExtended}),
         disk("disk truncated in the extended chain", [](ImagePatcher& p) { p.truncateVolumeAt(20000 * 512); },
              {ntfs, fat16}),
         // "MSDOS" in the OEM name still makes it a whole-disk volume, of the whole image's size.
@@ -309,6 +310,17 @@ TEST(DamagedNtfsVolume, BrokenMftRecordsFinish)
         {"$MFT run length zero", "ntfs-4k.img", dataRuns(0, [](ImagePatcher& p, uint64_t r) {
              p.put(r + 1, 0, p.u8(r) & 0x0F); })},
         {"$MFT runs never end", "ntfs-mftfrag.img", dataRuns(0, [](ImagePatcher& p, uint64_t r) { p.fill(r, 200, 0x11); })},
+        // A sparse run takes no clusters, so no cut to the volume's cluster count bounds it: the
+        // sweep went through a terabyte of zeros.
+        {"$MFT one sparse run of 1 TiB", "ntfs-4k.img", [](ImagePatcher& p) {
+             const uint64_t a = p.attribute(0, 0x80), r = p.runList(0, 0x80);
+             p.put(r, 0x04, 1); p.put(r + 1, uint64_t(1) << 28, 4); p.put(r + 5, 0, 1);
+             p.put(a + 0x28, uint64_t(1) << 40, 8); p.put(a + 0x30, uint64_t(1) << 40, 8); }},
+        {"$MFT runs end in a sparse 64 GiB", "ntfs-4k.img", [](ImagePatcher& p) {
+             const uint64_t a = p.attribute(0, 0x80), r = p.runList(0, 0x80);
+             ASSERT_EQ(p.u8(r), 0x11) << "the table's first run no longer fits in 3 bytes";
+             p.put(r + 3, 0x03, 1); p.put(r + 4, uint64_t(1) << 24, 3); p.put(r + 7, 0, 1);
+             p.put(a + 0x28, uint64_t(1) << 36, 8); p.put(a + 0x30, uint64_t(1) << 36, 8); }},
         {"$MFT data size huge", "ntfs-4k.img", [](ImagePatcher& p) {
              const uint64_t a = p.attribute(0, 0x80); p.put(a + 0x30, 0x7FFFFFFFFFFFFFFF, 8); p.put(a + 0x28, 0x7FFFFFFFFFFFFFFF, 8); }},
         {"$MFT fix-up count huge", "ntfs-4k.img", [](ImagePatcher& p) { p.put(p.mftRecord(0) + 6, 0xFFFF, 2); }},

@@ -46,7 +46,7 @@ private slots:
         // Primaries in table order (the one after the extended entry included), then the logical
         // partitions of the chain without the unknown type, then the whole-disk volume.
         QCOMPARE(entryTexts(*window),
-                 (QStringList{"layout.img #1 (NTFS)", "layout.img #2 (FAT16)", "layout.img #4 (FAT32)",
+                 (QStringList{"layout.img #1 (NTFS)", "layout.img #2 (FAT16)", "layout.img #4 (FAT16)",
                               "layout.img #5 (FAT12)", "layout.img #7 (FAT32)", "layout.img #8 (EXT)",
                               "wholefat.img (FAT16)"}));
         QVERIFY(window->computerItem->isExpanded());

@@ -7,7 +7,7 @@
 #include "signature/raw/RawScanJob.h"
 #include "signature/sweep/CSignatureScanner.h"
 #include "tests/disk/recovery/RecoveryTestTree.h"
-#include "tests/support/ImageEntries.h"
+#include "tests/support/DriveEntries.h"
 #include "tests/support/TestImages.h"
 
 #include <QTemporaryDir>
@@ -23,7 +23,7 @@ TEST(RawHitPreview, AHitCutByTheDevicesEndPreviewsAsRecoverWritesIt)
     const std::string page = test_images::readFile(image + ".page");
     ASSERT_EQ(page.size(), 2000u);
 
-    const auto entries = imageEntries(image);
+    const auto entries = test_entries::listDriveEntries(image);
     ASSERT_EQ(entries.size(), 1u);
 
     CSignatureScanner scanner;

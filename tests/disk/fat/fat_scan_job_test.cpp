@@ -5,6 +5,7 @@
 
 #include "disk/partitions/DriveEnumerator.h"
 #include "disk/fat/FatVolume.h"
+#include "tests/support/SleuthKitListings.h"
 
 #include <gtest/gtest.h>
 
@@ -40,46 +41,13 @@ ScanRequest firstEntryOf(const std::string& image, int mode)
     return request;
 }
 
-// A deleted 8.3 name has lost its first character: The Sleuth Kit writes "_" for it, the scan
-// shows the byte 0xE5 as a letter. Both are compared from the second character on. Short names
-// are compared without case: the scan shows a folder by its 8.3 bytes, The Sleuth Kit applies
-// the lower-case flags.
-bool samePath(const QString& listed, const QString& ours)
-{
-    const QStringList a = listed.split(QLatin1Char('/'));
-    const QStringList b = ours.split(QLatin1Char('\\'));
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const bool lost = a[i].startsWith(QLatin1Char('_'));
-        if (a[i].mid(lost ? 1 : 0).compare(b[i].mid(lost ? 1 : 0), Qt::CaseInsensitive) != 0)
-            return false;
-    }
-    return true;
-}
-
-// "path -> size" of the deleted files in a `fls -rdpl` listing.
-std::vector<std::pair<QString, uint64_t>> slethKitFiles(const std::string& image)
-{
-    std::vector<std::pair<QString, uint64_t>> files;
-    QFile file(QString::fromStdString(image + ".fls"));
-    if (!file.open(QIODevice::ReadOnly))
-        return files;
-    while (!file.atEnd()) {
-        const QStringList f = QString::fromUtf8(file.readLine()).trimmed().split(QLatin1Char('\t'));
-        if (f.size() >= 7 && f[0].startsWith(QLatin1String("r/r *")) && !f[1].startsWith(QLatin1String("$OrphanFiles")))
-            files.push_back({f[1], f[6].toULongLong()});
-    }
-    return files;
-}
-
 TEST(FatScanJob, FastScanFindsWhatTheSleuthKitLists)
 {
     for (const char* name : {"fat12.img", "fat16.img", "fat32.img"}) {
         SCOPED_TRACE(name);
         const std::string image = test_images::fixture(name);
         QORVANE_REQUIRE_IMAGE(image, name);
-        const auto listed = slethKitFiles(image);
+        const auto listed = sleuth_kit::deletedFiles(image + ".fls");
         if (listed.empty())
             GTEST_SKIP() << "no listing of The Sleuth Kit beside " << name;
         ScanControl control;
@@ -92,7 +60,7 @@ TEST(FatScanJob, FastScanFindsWhatTheSleuthKitLists)
         EXPECT_EQ(outcome.recordsSeen, outcome.fatVolume->entryCount);
         for (const auto& [path, size] : listed) {
             const bool found = std::any_of(ours.begin(), ours.end(), [&](const auto& f) {
-                return samePath(path, f.first) && f.second.size == size;
+                return sleuth_kit::samePath(path, f.first) && f.second.size == size;
             });
             EXPECT_TRUE(found) << path.toStdString() << " (" << size << " bytes) is missing";
         }
@@ -118,7 +86,7 @@ TEST(FatScanJob, RealImageDftt6MatchesTheAnswerKey)
     ASSERT_EQ(ours.size(), key.size());
     for (const auto& [path, size] : key) {
         const bool found = std::any_of(ours.begin(), ours.end(), [&](const auto& f) {
-            return samePath(path, f.first) && f.second.size == size;
+            return sleuth_kit::samePath(path, f.first) && f.second.size == size;
         });
         EXPECT_TRUE(found) << path.toStdString();
     }

@@ -15,11 +15,12 @@ constexpr uint64_t kVolumeOffset = kStartSector * 512;
 // A volume whose boot sector sits at sector 8 and whose MFT record 0 lists `mftRuns`.
 struct SyntheticVolume {
     SyntheticVolume(uint16_t bytesPerSector, uint8_t sectorsPerClusterByte, uint64_t clusterBytes, uint64_t mftCluster,
-                    const Bytes& mftRuns, uint64_t imageBytes, uint8_t clustersPerRecordByte = 0xF6)
+                    const Bytes& mftRuns, uint64_t imageBytes, uint8_t clustersPerRecordByte = 0xF6,
+                    uint64_t mftDataBytes = 64 * 1024)
         : image(imageBytes), clusterBytes(clusterBytes)
     {
         image.write(kVolumeOffset, bootSector(bytesPerSector, sectorsPerClusterByte, mftCluster, clustersPerRecordByte));
-        record0 = RecordBuilder().fileName(u"$MFT", 3, 5).nonResidentData(mftRuns, 64 * 1024, 64 * 1024).build();
+        record0 = RecordBuilder().fileName(u"$MFT", 3, 5).nonResidentData(mftRuns, mftDataBytes, mftDataBytes).build();
         writeVolume(mftCluster * clusterBytes, record0);
     }
     void writeVolume(uint64_t volumeByte, const Bytes& bytes) { image.write(kVolumeOffset + volumeByte, bytes); }
@@ -65,7 +66,7 @@ TEST(NtfsDriveOpen, TakesGeometryFromTheBootSector)
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         SyntheticVolume volume(c.bytesPerSector, c.sectorsPerClusterByte, c.clusterBytes, 4,
-                               bytesOf({0x11, 0x10, 0x04, 0x00}), kVolumeOffset + 5 * c.clusterBytes);
+                               bytesOf({0x11, 0x10, 0x04, 0x00}), kVolumeOffset + 20 * c.clusterBytes);
         CNTFSDrive drive;
         auto r = volume.open(drive);
         ASSERT_TRUE(r) << r.error().describe();
@@ -256,27 +257,47 @@ TEST(NtfsDriveRead, StreamsExactlyTheDataSize)
 
 namespace {
 
-// The table's runs are cut to its data size (64 KiB here) and to the volume's 12,500 clusters, so
-// a forged run cannot have the scans walk records that do not exist.
+// The table's runs are cut to its data size (64 KiB unless a row says otherwise), to the volume's
+// 12,500 clusters and to the device's end, so a forged run cannot have the scans walk records
+// that do not exist. A table with no run of clusters left inside the volume cannot be loaded.
 TEST(NtfsDriveOpen, MftRunsAreClippedToTheTableAndTheVolume)
 {
+    constexpr uint64_t kVolumeBytes = 12500 * 4096;
+    constexpr uint64_t kOneTiBOfClusters = uint64_t{1} << 28;
     struct Case {
         const char* name;
         Bytes runs;
-        DataRunList expected;
+        DataRunList expected; // empty: the table cannot be loaded
+        uint64_t mftDataBytes = 64 * 1024;
+        uint64_t deviceBytes = kVolumeOffset + kVolumeBytes;
     };
     const Case cases[] = {
         {"a sparse run of 2^40 clusters after the table", bytesOf({0x11, 0x10, 0x04, 0x06, 0, 0, 0, 0, 0, 1, 0x00}),
          {{4, 64 * 1024, false}}},
-        {"a sparse run of 2^40 clusters first", bytesOf({0x06, 0, 0, 0, 0, 0, 1, 0x00}), {{0, 64 * 1024, true}}},
+        {"a sparse run of 2^40 clusters first fills the data size", bytesOf({0x06, 0, 0, 0, 0, 0, 1, 0x11, 0x10, 0x04, 0x00}),
+         {}},
+        {"a sparse run between two real ones", bytesOf({0x11, 0x04, 0x04, 0x01, 0x04, 0x11, 0x08, 0x10, 0x00}),
+         {{4, 4 * 4096, false}, {0, 4 * 4096, true}, {20, 8 * 4096, false}}},
         {"a run past the volume's last cluster", bytesOf({0x31, 0x10, 0x00, 0x00, 0x01, 0x00}), {}},
         {"a run over the volume's end", bytesOf({0x21, 0x10, 0xD0, 0x30, 0x00}), {{12496, 4 * 4096, false}}},
+        {"a sparse terabyte the data size claims too", bytesOf({0x11, 0x10, 0x04, 0x04, 0, 0, 0, 0x10, 0x00}),
+         {{4, 16 * 4096, false}, {0, kVolumeBytes - 16 * 4096, true}}, (16 + kOneTiBOfClusters) * 4096},
+        {"the same on a device that ends before the volume", bytesOf({0x11, 0x10, 0x04, 0x04, 0, 0, 0, 0x10, 0x00}),
+         {{4, 16 * 4096, false}, {0, (1 << 20) - 16 * 4096, true}}, (16 + kOneTiBOfClusters) * 4096,
+         kVolumeOffset + (1 << 20)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SyntheticVolume volume(512, 8, 4096, 4, c.runs, kVolumeOffset + 5 * 4096);
+        SyntheticVolume volume(512, 8, 4096, 4, c.runs, c.deviceBytes, 0xF6, c.mftDataBytes);
         CNTFSDrive drive;
-        ASSERT_TRUE(volume.open(drive));
+        auto opened = volume.open(drive);
+        if (c.expected.empty()) {
+            ASSERT_FALSE(opened);
+            EXPECT_EQ(opened.error().code, 87u);
+            EXPECT_EQ(opened.error().describe(), "MFT record 0: it lists no runs of the table inside the volume (error 87)");
+            continue;
+        }
+        ASSERT_TRUE(opened) << opened.error().describe();
         EXPECT_EQ(drive.clusterCount(), 12500u);
         ASSERT_EQ(drive.mftRuns.size(), c.expected.size());
         for (size_t i = 0; i < c.expected.size(); ++i) {

@@ -1,5 +1,6 @@
 // Folder paths of deleted NTFS files rebuilt from parent references, over a table of folder
-// records: the root, the "?" folder, the skip list, loops, depth, read failures and the caches.
+// records: the root, the "?" folder, the skip list, loops, depth, read failures, the caches, and
+// references whose sequence number no longer names the folder record.
 #include "disk/ntfs/NtfsPathBuilder.h"
 
 #include <gtest/gtest.h>
@@ -25,21 +26,24 @@ public:
     }
 };
 
+// A folder record in use whose sequence number, and its parent's, is 1.
+NtfsParentFolder live(const QString& name, uint64_t parent) { return {name, {parent, 1}, 1, true}; }
+
 TableLookup volumeWithUsersAnn()
 {
     TableLookup t;
-    t.folders[5] = {".", 5};
-    t.folders[30] = {"Users", 5};
-    t.folders[40] = {"Ann", 30};
-    t.folders[41] = {"", 0}; // a parent record that now holds a file: no folder answer
-    t.folders[60] = {"Opera", 40};
-    t.folders[61] = {"cache", 60};
-    t.folders[70] = {"Orphan", 0}; // a folder whose own parent reference is 0
-    t.folders[80] = {"a", 81};
-    t.folders[81] = {"b", 80};
-    t.folders[90] = {"Firefox", 5};
-    t.folders[91] = {"Temporary Internet Files", 5};
-    t.folders[92] = {"opera", 5}; // the skip list is case-sensitive
+    t.folders[5] = live(".", 5);
+    t.folders[30] = live("Users", 5);
+    t.folders[40] = live("Ann", 30);
+    t.folders[41] = {}; // a parent record that now holds a file: no folder answer
+    t.folders[60] = live("Opera", 40);
+    t.folders[61] = live("cache", 60);
+    t.folders[70] = live("Orphan", 0); // a folder whose own parent reference is 0
+    t.folders[80] = live("a", 81);
+    t.folders[81] = live("b", 80);
+    t.folders[90] = live("Firefox", 5);
+    t.folders[91] = live("Temporary Internet Files", 5);
+    t.folders[92] = live("opera", 5); // the skip list is case-sensitive
     return t;
 }
 
@@ -73,7 +77,7 @@ TEST(NtfsPathBuilder, RebuildsPathsAsTheScanShowsThem)
         SCOPED_TRACE(c.name);
         TableLookup table = volumeWithUsersAnn();
         NtfsPathBuilder builder(table, c.entry);
-        auto path = builder.rebuild(c.parent);
+        auto path = builder.rebuild({c.parent, 1});
         ASSERT_TRUE(path.has_value());
         EXPECT_EQ((*path)->components, c.components);
         EXPECT_EQ((*path)->folderPath, c.folderPath);
@@ -84,18 +88,18 @@ TEST(NtfsPathBuilder, RebuildsPathsAsTheScanShowsThem)
 TEST(NtfsPathBuilder, OverlongChainGoesUnderUnknownFolder)
 {
     TableLookup table;
-    table.folders[5] = {".", 5};
+    table.folders[5] = live(".", 5);
     const uint64_t depth = NtfsPathBuilder::kMaxDepth + 10;
     for (uint64_t r = 100; r < 100 + depth; ++r)
-        table.folders[r] = {QString("f%1").arg(r), r == 100 ? 5 : r - 1};
+        table.folders[r] = live(QString("f%1").arg(r), r == 100 ? 5 : r - 1);
     NtfsPathBuilder builder(table, "D:\\");
-    auto path = builder.rebuild(100 + depth - 1);
+    auto path = builder.rebuild({100 + depth - 1, 1});
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ((*path)->components.front(), "?");
     EXPECT_EQ(static_cast<size_t>((*path)->components.size()), NtfsPathBuilder::kMaxDepth + 1);
 
     // A chain just under the cap still reaches the root.
-    auto shorter = builder.rebuild(100 + NtfsPathBuilder::kMaxDepth - 2);
+    auto shorter = builder.rebuild({100 + NtfsPathBuilder::kMaxDepth - 2, 1});
     ASSERT_TRUE(shorter.has_value());
     EXPECT_EQ((*shorter)->components.front(), "D:\\");
 }
@@ -105,21 +109,82 @@ TEST(NtfsPathBuilder, UnreadableParentIsAnError)
     TableLookup table = volumeWithUsersAnn();
     table.unreadable.insert(30);
     NtfsPathBuilder builder(table, "D:\\");
-    EXPECT_FALSE(builder.rebuild(40).has_value());
-    EXPECT_TRUE(builder.rebuild(5).has_value());
+    EXPECT_FALSE(builder.rebuild({40, 1}).has_value());
+    EXPECT_TRUE(builder.rebuild({5, 1}).has_value());
 }
 
 TEST(NtfsPathBuilder, ReadsEachFolderOncePerScan)
 {
     TableLookup table = volumeWithUsersAnn();
     NtfsPathBuilder builder(table, "D:\\");
-    auto first = builder.rebuild(40);
-    auto again = builder.rebuild(40);
-    auto sibling = builder.rebuild(61);
+    auto first = builder.rebuild({40, 1});
+    auto again = builder.rebuild({40, 1});
+    auto sibling = builder.rebuild({61, 1});
     ASSERT_TRUE(first && again && sibling);
     EXPECT_EQ(first->get(), again->get());
     for (uint64_t r : {5, 30, 40, 60, 61})
         EXPECT_EQ(table.calls[r], 1) << "record " << r;
+}
+
+// NTFS raises a record's sequence number when it frees the record: a reference names its record
+// while the numbers are equal, or while the record is free and one ahead.
+TEST(NtfsParentReference, MatchesItsRecordBySequenceNumber)
+{
+    struct Case {
+        const char* name;
+        uint16_t referenceSequence;
+        uint16_t recordSequence;
+        bool recordInUse;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"live folder", 3, 3, true, true},
+        {"deleted folder whose number was not raised", 3, 3, false, true},
+        {"deleted folder, raised when freed", 3, 4, false, true},
+        {"reused by something new", 3, 4, true, false},
+        {"freed, reused and freed again", 3, 5, false, false},
+        {"record older than the reference", 4, 3, false, false},
+        {"raised past 0xFFFF to 1", 0xFFFF, 1, false, true},
+        {"0 is never a raised number", 0xFFFF, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const NtfsParentFolder folder{"f", {5, 5}, c.recordSequence, c.recordInUse};
+        EXPECT_EQ(NtfsParentMatches({64, c.referenceSequence}, folder), c.matches);
+    }
+}
+
+// Folder Secret (64) was deleted and its record reused by Public; Proj (65) likewise by Other,
+// whose deleted folder sub (67) kept its reference to Proj; Old (69) was deleted and not reused.
+TEST(NtfsPathBuilder, ReusedParentRecordIsAnUnknownFolder)
+{
+    TableLookup table;
+    table.folders[5] = {".", {5, 5}, 5, true};
+    table.folders[64] = {"Public", {5, 5}, 2, true};
+    table.folders[65] = {"Other", {5, 5}, 2, true};
+    table.folders[67] = {"sub", {65, 1}, 2, false};
+    table.folders[69] = {"Old", {5, 5}, 2, false};
+    struct Case {
+        const char* name;
+        NtfsFileReference parent;
+        QString folderPath;
+    };
+    const Case cases[] = {
+        {"file of the deleted Secret", {64, 1}, "?\\"},
+        {"file of the new Public", {64, 2}, "D:\\Public\\"},
+        {"a reused folder higher up the chain", {67, 1}, "?\\sub\\"},
+        {"file of the deleted Old", {69, 1}, "D:\\Old\\"},
+        {"Old's number not raised", {69, 2}, "D:\\Old\\"},
+        {"reference newer than the record", {69, 3}, "?\\"},
+    };
+    // One builder for every row: its cache must tell the references to one record apart.
+    NtfsPathBuilder builder(table, "D:\\");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto path = builder.rebuild(c.parent);
+        ASSERT_TRUE(path.has_value());
+        EXPECT_EQ((*path)->folderPath, c.folderPath);
+    }
 }
 
 } // namespace

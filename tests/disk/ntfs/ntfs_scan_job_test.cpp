@@ -1,7 +1,8 @@
 // Fast and full scans of NTFS volumes: the fixture volumes against their manifests, the real
-// DFTT #7 image against its answer key, a record found beyond the table by the full scan, Cancel
-// during the sweep, and the entries a scan refuses.
-#include "tests/disk/scan/ScanJobTestSupport.h"
+// DFTT #7 image against its answer key, a record found beyond the table by the full scan, deleted
+// folders whose records other folders reused, Cancel during the sweep, and the entries a scan
+// refuses.
+#include "tests/disk/ntfs/NtfsScanExpectations.h"
 
 #include "disk/ntfs/CNTFSDrive.h"
 #include "disk/ntfs/NtfsScanJob.h"
@@ -15,25 +16,6 @@
 namespace {
 
 using namespace scan_test;
-
-// The deleted files of a fixture manifest, by the path the scan gives them under an entry "NTFS".
-std::map<QString, Found> expectedFromManifest(const std::string& image)
-{
-    std::map<QString, Found> expected;
-    for (const ManifestLine& line : readManifest(image)) {
-        if (line.kind != QLatin1String("file") || !line.deleted)
-            continue;
-        QStringList parts = line.path.split(QLatin1Char('/'));
-        parts.removeLast();
-        const QString folder = parts.isEmpty() ? QString() : parts.join(QLatin1Char('\\')) + QLatin1Char('\\');
-        const QString fileName = line.path.section(QLatin1Char('/'), -1);
-        QString key = QStringLiteral("NTFS");
-        if (!parts.isEmpty())
-            key += QLatin1Char('\\') + parts.join(QLatin1Char('\\'));
-        expected[key + QLatin1Char('\\') + fileName] = {line.size, line.record, QStringLiteral("NTFS\\") + folder};
-    }
-    return expected;
-}
 
 TEST(NtfsScanJob, FastScanListsEveryDeletedFileOfTheFixtures)
 {
@@ -142,13 +124,16 @@ TEST(NtfsScanJob, FragmentedTableKeepsTheFoldersInAFullScan)
     EXPECT_NE(found.at("NTFS\\late\\inner\\x.txt").id, 107u);
 }
 
+// The fast scan's ids are record numbers. The table lies in two runs (16 clusters of 1 KiB at
+// 2005, the rest at 4247), so the full scan, which counts 1 KiB blocks from cluster 2005, finds
+// records 16 on at block 2242 on; their folders are still found by record number. A deleted file
+// of a deleted folder keeps its folder (the folder's sequence number is one ahead of the file's
+// reference to it).
 TEST(NtfsScanJob, RealImageDftt7MatchesTheAnswerKey)
 {
     const std::string image = test_images::shared("dftt-07-ntfs-undel/7-ntfs-undel.dd");
     QORVANE_REQUIRE_IMAGE(image, "DFTT #7");
-    ScanControl control;
-    ScanOutcome outcome = RunFileScan(requestFor(image, fs_code::Ntfs, 0, scan_mode::Fast), control);
-    const std::map<QString, Found> expected = {
+    const std::map<QString, Found> byRecord = {
         {"NTFS\\frag1.dat", {1584, 29, "NTFS\\"}},
         {"NTFS\\frag2.dat", {3873, 30, "NTFS\\"}},
         {"NTFS\\sing1.dat", {780, 31, "NTFS\\"}},
@@ -159,8 +144,42 @@ TEST(NtfsScanJob, RealImageDftt7MatchesTheAnswerKey)
         // Its folder's record now holds res1.dat: the path cannot be rebuilt.
         {"?\\sing2.dat", {1005, 38, "?\\"}},
     };
-    EXPECT_EQ(foundFiles(outcome.root.get()), expected);
-    EXPECT_TRUE(outcome.messages.empty());
+    for (const auto& [mode, idOffset] : {std::pair{scan_mode::Fast, 0}, std::pair{scan_mode::Full, 2242 - 16}}) {
+        SCOPED_TRACE(mode == scan_mode::Fast ? "fast" : "full");
+        ScanControl control;
+        ScanOutcome outcome = RunFileScan(requestFor(image, fs_code::Ntfs, 0, mode), control);
+        std::map<QString, Found> expected = byRecord;
+        for (auto& [path, file] : expected)
+            file.id += idOffset;
+        EXPECT_EQ(foundFiles(outcome.root.get()), expected);
+        EXPECT_TRUE(outcome.messages.empty());
+    }
+}
+
+// Folders Secret and Proj were deleted and their records reused by the new folders Public and
+// Other (sequence number 2); the deleted files below them kept references with sequence number 1.
+// Deleted Old and live Live keep their files. fls lists the first two among its orphans.
+TEST(NtfsScanJob, ParentRecordReusedByAnotherFolderIsUnknown)
+{
+    const std::string image = test_images::fixture("ntfs-reused-parent.img");
+    QORVANE_REQUIRE_IMAGE(image, "ntfs-reused-parent.img");
+    std::map<QString, uint64_t> record;
+    for (const ManifestLine& line : readManifest(image))
+        record[line.path] = line.record;
+    ASSERT_EQ(record["Secret"], record["Public"]) << "the fixture's new folder did not reuse the record";
+    const std::map<QString, Found> expected = {
+        {"?\\plan.bin", {3000, record["Secret/plan.bin"], "?\\"}},
+        {"?\\sub\\x.bin", {2500, record["Proj/sub/x.bin"], "?\\sub\\"}},
+        {"NTFS\\Old\\note.bin", {2000, record["Old/note.bin"], "NTFS\\Old\\"}},
+        {"NTFS\\Live\\gone.bin", {1800, record["Live/gone.bin"], "NTFS\\Live\\"}},
+    };
+    for (const int mode : {scan_mode::Fast, scan_mode::Full}) {
+        SCOPED_TRACE(mode == scan_mode::Fast ? "fast" : "full");
+        ScanControl control;
+        ScanOutcome outcome = RunFileScan(requestFor(image, fs_code::Ntfs, 2048, mode), control);
+        EXPECT_EQ(foundFiles(outcome.root.get()), expected);
+        EXPECT_TRUE(outcome.messages.empty());
+    }
 }
 
 TEST(NtfsScanJob, CancelDuringTheSweepKeepsWhatWasFound)
@@ -233,9 +252,8 @@ TEST(NtfsScanJob, EntriesTheScanRefuses)
     optical.partition->diskNumber = -1;
     ScanOutcome failed = RunFileScan(optical, control);
     ASSERT_EQ(failed.messages.size(), 1u);
-    EXPECT_EQ(failed.messages[0].caption, "Error in CreateFile (scan)");
-    EXPECT_EQ(failed.messages[0].icon, ScanMessageIcon::Hand);
-    EXPECT_FALSE(failed.messages[0].text.isEmpty());
+    EXPECT_EQ(failed.messages[0].text, NotFatOrNtfsMessage().text);
+    EXPECT_EQ(failed.messages[0].icon, ScanMessageIcon::Exclamation);
     EXPECT_FALSE(failed.ntfsDrive);
 
     // An EXT entry is handed to the NTFS reader, which refuses it: an empty tree and a message
@@ -293,7 +311,7 @@ TEST(NtfsScanJob, FullScanRunArithmetic)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DataRun run = FullScanRun({DataRun{c.mftLcn, 65536, false}}, c.sectors, c.cluster);
+        const DataRun run = FullScanRun(uint64_t(c.mftLcn), c.sectors, c.cluster);
         EXPECT_EQ(run.lcn, c.mftLcn);
         EXPECT_EQ(run.length, c.length);
         EXPECT_EQ(SweepRecordCount({run}, c.recordBytes), c.records);

@@ -82,11 +82,12 @@ TEST(DriveEnumerator, ListsPrimaryThenLogicalPartitionsOfKnownTypes)
     ImageEnvironment env(image);
     RecordingSink sink;
     ASSERT_TRUE(ScanLogicalDrives(sink));
-    // The FAT32 primary after the extended entry is listed too; type 0x27 is not.
+    // The primary after the extended entry is listed too, as the FAT16 volume its boot sector
+    // describes (its type byte says FAT32); type 0x27 without a volume is not listed.
     expectEntries(sink,
                   {{"layout.img #1 (NTFS)", 50, 2048, 8192, 0x07},
                    {"layout.img #2 (FAT16)", 16, 10240, 8192, 0x06},
-                   {"layout.img #4 (FAT32)", 32, 219136, 8192, 0x0C},
+                   {"layout.img #4 (FAT16)", 16, 219136, 8192, 0x0C},
                    {"layout.img #5 (FAT12)", 12, 20480, 8192, 0x01},
                    {"layout.img #7 (FAT32)", 32, 40960, 137216, 0x0B},
                    {"layout.img #8 (EXT)", 131, 180224, 8192, 0x83}},

@@ -8,6 +8,7 @@
 #include "platform/BlockDeviceName.h"
 #include "platform/DiskCatalogue.h"
 #include "tests/disk/ntfs/NtfsOracle.h"
+#include "tests/support/DriveEntries.h"
 #include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -23,30 +24,12 @@
 
 namespace {
 
-struct Entry {
-    QString text;
-    PartitionRecord record;
-};
-
-class RecordingSink : public DriveSink {
-public:
-    void InsertPartitionItem(const QString& text, const PartitionRecord& record) override
-    {
-        entries.push_back({text, record});
-    }
-    std::vector<Entry> entries;
-};
+using Entry = test_entries::ListedEntry;
 
 // The drive-tree entries of the images, as the enumeration gives them.
 std::vector<Entry> enumerate(const std::string& disks, const std::string& optical = "")
 {
-    ::setenv(platform::kDiskImagesVariable, disks.c_str(), 1);
-    ::setenv(platform::kOpticalImagesVariable, optical.c_str(), 1);
-    RecordingSink sink;
-    (void)ScanLogicalDrives(sink);
-    ::unsetenv(platform::kDiskImagesVariable);
-    ::unsetenv(platform::kOpticalImagesVariable);
-    return sink.entries;
+    return test_entries::listDriveEntries(disks, optical);
 }
 
 const PartitionRecord* withStart(const std::vector<Entry>& entries, uint64_t startSector)

@@ -7,7 +7,7 @@
 #include "disk/recovery/RecoverySource.h"
 #include "tests/disk/recovery/RecoveryTestTree.h"
 #include "tests/disk/scan/ScanJobTestSupport.h"
-#include "tests/support/ImageEntries.h"
+#include "tests/support/DriveEntries.h"
 
 #include <QTemporaryDir>
 
@@ -38,16 +38,21 @@ const Image kImages[] = {
     {"fat12.img"}, {"fat16.img"}, {"fat32.img"}, {"preview.img"}, {"raw.img"}, {"badtable.img"},
     {"super12.img"}, {"super16.img"}, {"super32.img"}, {"fat16-dirty.img"}, {"fat16-f0.img"}, {"demo.img"},
     {"layout.img"}, {"shortebr.img"}, {"wholefat.img"}, {"wholefat32.img"}, {"wholentfs.img"},
+    {"mistyped.img"}, {"mistyped-ntfs.img"}, {"ebr-emptied.img"}, {"ebr-swapped.img"}, {"ebr-linux.img"},
+    {"ntfs-mft0-intact.img"},
+    {"ntfs-mft0-zeroed.img"},   // no table to load: only the full scan reads the records
+    {"ntfs-reused-parent.img"}, // folders reused since their files were deleted
+    {"ntfs-sparse-mft.img"},    // sparse runs in the table's own run list
     {"dftt-06-fat-undel/6-fat-undel.dd", true},
     {"dftt-07-ntfs-undel/7-ntfs-undel.dd", true}, // the table in two pieces
 };
 
-using Entry = ImageEntry;
+using Entry = test_entries::ListedEntry;
 
 // The FAT and NTFS entries the program lists for one image.
 std::vector<Entry> fileSystemEntries(const std::string& image)
 {
-    std::vector<Entry> entries = imageEntries(image);
+    std::vector<Entry> entries = test_entries::listDriveEntries(image);
     std::erase_if(entries, [](const Entry& e) { return !isFatCode(e.record.fsCode) && e.record.fsCode != fs_code::Ntfs; });
     return entries;
 }
@@ -90,34 +95,52 @@ void scanAndRecover(const Entry& entry, int mode, ModeRun& run)
     run.stats = RecoverCheckedNodes(*run.outcome.root, recorded, plan->rules, [] { return true; });
 }
 
-// Device byte where MFT record `number` starts through `runs`, when the record lies whole in one
-// run that has clusters.
-std::optional<uint64_t> recordByte(const CNTFSDrive& drive, const DataRunList& runs, uint64_t number)
+// Device byte where MFT record `number` starts through the fast scan's runs (the table's own),
+// when the record lies whole in one run that has clusters.
+std::optional<uint64_t> recordByte(const CNTFSDrive& drive, uint64_t number)
 {
-    const auto at = drive.MapMftRecord(number, runs);
+    const auto at = drive.MapMftRecord(number);
     if (!at)
         return std::nullopt;
-    const DataRun& run = runs[at->runIndex];
+    const DataRun& run = drive.mftRuns[at->runIndex];
     if (run.sparse || at->offsetInRun + drive.recordSize() > run.length)
         return std::nullopt;
     return uint64_t(run.lcn) * drive.clusterSize() + at->offsetInRun;
 }
 
-// Record number -> the full scan's block number, for the records of the table that the full scan
-// reads as blocks.
+// The table record the full scan's block `block` holds, when it is one of the table's records
+// whole in one run that has clusters.
+std::optional<uint64_t> recordAt(const CNTFSDrive& table, uint64_t sweepStart, uint64_t block)
+{
+    const uint64_t byte = sweepStart + block * table.recordSize();
+    uint64_t fileOffset = 0; // of the run's first byte in the table
+    for (const DataRun& run : table.mftRuns) {
+        const uint64_t start = uint64_t(run.lcn) * table.clusterSize();
+        if (!run.sparse && byte >= start && byte - start + table.recordSize() <= run.length &&
+            (fileOffset + byte - start) % table.recordSize() == 0)
+            return (fileOffset + byte - start) / table.recordSize();
+        fileOffset += run.length;
+    }
+    return std::nullopt;
+}
+
+// Record number -> the full scan's block number, for the listed files of either scan whose record
+// the full scan reads as a block.
 std::map<uint64_t, uint64_t> sameRecords(const ModeRun& fast, const ModeRun& full)
 {
     std::map<uint64_t, uint64_t> blocks;
     const CNTFSDrive& table = *fast.outcome.ntfsDrive;
     const DataRun& sweep = full.outcome.ntfsDrive->mftRuns.front();
     const uint64_t sweepStart = uint64_t(sweep.lcn) * table.clusterSize();
-    const uint64_t records = table.mftDataSize() / table.recordSize();
-    for (uint64_t number = 0; number < records; ++number) {
-        const auto byte = recordByte(table, table.mftRuns, number);
+    for (const auto& [number, node] : fast.byId) {
+        const auto byte = recordByte(table, number);
         if (byte && *byte >= sweepStart && *byte - sweepStart < sweep.length &&
             (*byte - sweepStart) % table.recordSize() == 0)
             blocks[number] = (*byte - sweepStart) / table.recordSize();
     }
+    for (const auto& [block, node] : full.byId)
+        if (const auto number = recordAt(table, sweepStart, block))
+            blocks[*number] = block;
     return blocks;
 }
 
@@ -145,12 +168,15 @@ void expectSameFile(const ModeRun& fast, const FileNode& one, const ModeRun& ful
     }
 }
 
+// Right after its scan, a recovery never finds a record reused.
+void expectNoneReused(const ModeRun& run)
+{
+    for (const RecoveryFailure& failure : run.stats.failures)
+        EXPECT_NE(failure.reason.toStdString(), kRecordReusedReason) << failure.path.toStdString();
+}
+
 void expectAgree(const ModeRun& fast, const ModeRun& full)
 {
-    for (const ModeRun* run : {&fast, &full})
-        for (const RecoveryFailure& failure : run->stats.failures)
-            EXPECT_NE(failure.reason.toStdString(), kRecordReusedReason) << failure.path.toStdString();
-
     if (!fast.outcome.ntfsDrive) {
         // The FAT walk is the same in both modes: the same files in the same order.
         ASSERT_EQ(fast.files.size(), full.files.size());
@@ -197,7 +223,8 @@ TEST(ScanModesAgree, FastAndFullRecoveriesAgreeOnEveryVolume)
             ModeRun fast, full;
             scanAndRecover(entry, scan_mode::Fast, fast);
             scanAndRecover(entry, scan_mode::Full, full);
-            EXPECT_EQ(fast.readable, full.readable);
+            expectNoneReused(fast);
+            expectNoneReused(full);
             if (!HasFatalFailure() && fast.readable && full.readable)
                 expectAgree(fast, full);
         }

@@ -4,6 +4,7 @@
 
 #include "disk/partitions/DriveEnumerator.h"
 #include "signature/raw/RawScanJob.h"
+#include "tests/support/SampleManifest.h"
 #include "tests/support/TestImages.h"
 
 #include <QCryptographicHash>
@@ -18,30 +19,8 @@ using namespace sigtest;
 
 namespace {
 
-struct ManifestLine {
-    uint64_t start;
-    std::string name;
-    uint64_t size;
-    std::string md5;
-    std::string type;
-    bool deleted;
-};
-
-std::vector<ManifestLine> readManifest(const std::string& image)
-{
-    std::vector<ManifestLine> lines;
-    std::ifstream in(image + ".manifest");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        ManifestLine m;
-        int deleted = 0;
-        fields >> m.start >> m.name >> m.size >> m.md5 >> m.type >> deleted;
-        m.deleted = deleted == 1;
-        lines.push_back(m);
-    }
-    return lines;
-}
+using sample_manifest::ManifestLine;
+using sample_manifest::readManifest;
 
 class Records : public DriveSink {
 public:
