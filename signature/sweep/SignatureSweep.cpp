@@ -18,7 +18,8 @@ class Sweeper {
 public:
     Sweeper(const UnitDevice& device, FreeSpaceMap& freeMap, const SignatureTable& table, const ScanControl& control)
         : device_(device), freeMap_(freeMap), table_(table), control_(control),
-          ub_(device.unitBytes()), count_(device.areaUnits())
+          ub_(device.unitBytes()), count_(device.areaUnits()), areaBytes_(device.areaBytes()),
+          wholeUnits_(areaBytes_ / ub_)
     {
     }
 
@@ -48,7 +49,8 @@ public:
                 }
                 if (!valid[j])
                     continue;
-                const int index = dispatch_->MatchHeader(bytes + j * ub_);
+                const size_t available = u < wholeUnits_ ? HeaderDispatch::kWholeUnit : size_t(areaBytes_ - u * ub_);
+                const int index = dispatch_->MatchHeader(bytes + j * ub_, available);
                 if (index < 0 || !freeMap_.isFree(u))
                     continue;
                 const uint64_t size = sizeHit(static_cast<uint32_t>(index), u);
@@ -56,7 +58,7 @@ public:
                     result.hits.push_back(RawHit{u, size, static_cast<uint32_t>(index)});
             }
         }
-        clipHits(result.hits, ub_, count_);
+        clipHits(result.hits, ub_, areaBytes_);
         return result;
     }
 
@@ -79,7 +81,7 @@ private:
         auto& finder = finders_[index];
         if (!finder)
             finder = std::make_unique<FooterFinder>(device_, entry.footer, entry.footerLength);
-        const FooterWindow window = footerWindow(entry, unit, ub_, count_);
+        const FooterWindow window = footerWindow(entry, unit, ub_, count_, areaBytes_);
         auto at = finder->FindFooter(window.from, window.to);
         if (!at)
             return 0; // a type with a footer whose footer was not found gets no hit
@@ -92,6 +94,8 @@ private:
     const ScanControl& control_;
     const uint64_t ub_;
     const uint64_t count_;
+    const uint64_t areaBytes_;
+    const uint64_t wholeUnits_; // units before a partial last one
     EnabledSet enabled_;
     std::unique_ptr<HeaderDispatch> dispatch_;
     std::map<uint32_t, std::unique_ptr<FooterFinder>> finders_;
@@ -99,17 +103,19 @@ private:
 
 } // namespace
 
-FooterWindow footerWindow(const SignatureEntry& entry, uint64_t unit, uint32_t unitBytes, uint64_t areaUnits)
+FooterWindow footerWindow(const SignatureEntry& entry, uint64_t unit, uint32_t unitBytes, uint64_t areaUnits,
+                          uint64_t areaBytes)
 {
     const uint64_t lastUnit = std::min(unit + entry.maxSize / unitBytes + 1, areaUnits - 1);
-    return {unit * unitBytes, (lastUnit + 1) * unitBytes};
+    return {unit * unitBytes, std::min((lastUnit + 1) * unitBytes, areaBytes)};
 }
 
-void clipHits(std::vector<RawHit>& hits, uint32_t unitBytes, uint64_t areaUnits)
+void clipHits(std::vector<RawHit>& hits, uint32_t unitBytes, uint64_t areaBytes)
 {
     for (size_t k = 0; k < hits.size(); ++k) {
-        const uint64_t limit = k + 1 < hits.size() ? hits[k + 1].startUnit : areaUnits;
-        hits[k].size = std::min(hits[k].size, (limit - hits[k].startUnit) * unitBytes);
+        const uint64_t start = hits[k].startUnit * unitBytes;
+        const uint64_t limit = k + 1 < hits.size() ? hits[k + 1].startUnit * unitBytes : areaBytes;
+        hits[k].size = std::min(hits[k].size, limit - start);
     }
 }
 
