@@ -1,7 +1,6 @@
 // The sweep: chunked reads, header dispatch, free test, footer sizing, clipping.
 #include "signature/sweep/SignatureSweep.h"
 
-#include "signature/sweep/ChunkPrefetcher.h"
 #include "signature/sweep/FooterFinder.h"
 #include "signature/sweep/HeaderDispatch.h"
 
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -19,50 +19,54 @@ public:
     Sweeper(const UnitDevice& device, FreeSpaceMap& freeMap, const SignatureTable& table, const ScanControl& control)
         : device_(device), freeMap_(freeMap), table_(table), control_(control),
           ub_(device.unitBytes()), count_(device.areaUnits()), areaBytes_(device.areaBytes()),
-          wholeUnits_(areaBytes_ / ub_)
+          wholeUnits_(areaBytes_ / ub_), step_(std::max<uint64_t>(1, count_ / kProgressSteps)), nextStepUnit_(step_)
     {
     }
 
     SweepResult run()
     {
         SweepResult result;
-        const uint64_t chunkUnits = std::max<uint64_t>(1, kChunkBytes / ub_);
-        const uint64_t step = std::max<uint64_t>(1, count_ / kProgressSteps);
-        uint64_t nextStepUnit = step; // the first unit of the next progress step
-        ChunkPrefetcher chunks(device_, freeMap_.firstUnit(), count_, chunkUnits);
-        while (!result.stopped) {
-            const ChunkPrefetcher::Chunk* chunk = chunks.next();
-            if (!chunk)
-                break;
+        const uint64_t first = freeMap_.firstUnit();
+        const uint64_t chunkUnits = std::clamp<uint64_t>(kChunkBytes / ub_, 1, count_ > first ? count_ - first : 1);
+        // One buffer, read and matched on this thread while it is still in this core's cache: a
+        // read-ahead thread cost more in handing chunks over than it saved.
+        std::vector<std::byte> bytes(static_cast<size_t>(chunkUnits * ub_));
+        std::vector<uint8_t> valid(static_cast<size_t>(chunkUnits));
+        for (uint64_t chunk = first; chunk < count_ && !result.stopped; chunk += chunkUnits) {
+            const uint64_t units = std::min(chunkUnits, count_ - chunk);
+            device_.readUnitsChecked(chunk, units, bytes, valid);
             refreshDispatch();
-            const auto* bytes = reinterpret_cast<const uint8_t*>(chunk->bytes.data());
-            const auto& valid = chunk->valid;
-            for (uint64_t j = 0; j < chunk->units; ++j) {
-                const uint64_t u = chunk->firstUnit + j;
-                if (u >= nextStepUnit) {
-                    control_.step();
-                    nextStepUnit = (u / step + 1) * step;
-                }
-                if (control_.stopRequested()) {
-                    result.stopped = true;
-                    break;
-                }
-                if (!valid[j])
-                    continue;
-                const size_t available = u < wholeUnits_ ? HeaderDispatch::kWholeUnit : size_t(areaBytes_ - u * ub_);
-                const int index = dispatch_->MatchHeader(bytes + j * ub_, available);
-                if (index < 0 || !freeMap_.isFree(u))
-                    continue;
-                const uint64_t size = sizeHit(static_cast<uint32_t>(index), u);
-                if (size != 0)
-                    result.hits.push_back(RawHit{u, size, static_cast<uint32_t>(index)});
-            }
+            sweepChunk(chunk, units, reinterpret_cast<const uint8_t*>(bytes.data()), valid.data(), result);
         }
         clipHits(result.hits, ub_, areaBytes_);
         return result;
     }
 
 private:
+    void sweepChunk(uint64_t firstUnit, uint64_t units, const uint8_t* bytes, const uint8_t* valid, SweepResult& result)
+    {
+        for (uint64_t j = 0; j < units; ++j) {
+            const uint64_t u = firstUnit + j;
+            if (u >= nextStepUnit_) {
+                control_.step();
+                nextStepUnit_ = (u / step_ + 1) * step_;
+            }
+            if (control_.stopRequested()) {
+                result.stopped = true;
+                return;
+            }
+            if (!valid[j])
+                continue;
+            const size_t available = u < wholeUnits_ ? HeaderDispatch::kWholeUnit : size_t(areaBytes_ - u * ub_);
+            const int index = dispatch_->MatchHeader(bytes + j * ub_, available);
+            if (index < 0 || !freeMap_.isFree(u))
+                continue;
+            const uint64_t size = sizeHit(static_cast<uint32_t>(index), u);
+            if (size != 0)
+                result.hits.push_back(RawHit{u, size, static_cast<uint32_t>(index)});
+        }
+    }
+
     // The file-types dialog may publish a new choice while we sweep; it takes effect at the next chunk.
     void refreshDispatch()
     {
@@ -96,6 +100,8 @@ private:
     const uint64_t count_;
     const uint64_t areaBytes_;
     const uint64_t wholeUnits_; // units before a partial last one
+    const uint64_t step_;       // units per progress step
+    uint64_t nextStepUnit_;     // the first unit of the next progress step
     EnabledSet enabled_;
     std::unique_ptr<HeaderDispatch> dispatch_;
     std::map<uint32_t, std::unique_ptr<FooterFinder>> finders_;
