@@ -22,8 +22,9 @@ inline constexpr char kProgramName[] = "qorvane-picture-decoder";
 inline constexpr int kCpuSeconds = 10;
 inline constexpr uint64_t kAddressSpaceBytes = (static_cast<uint64_t>(preview::kQtAllocationLimitMiB) + 512) * 1024 * 1024;
 // Kept by the caller, for a decoder that waits instead of computing (CPU time does not grow);
-// generous, so that a large picture on a busy machine is not cut off.
-inline constexpr int kWallClockMilliseconds = 20'000;
+// generous, so that a large picture is not cut off on a machine busy with a scan or a recovery,
+// where a decoder may get a sixth of a processor and a 49-megapixel PNG has taken over 20 s.
+inline constexpr int kWallClockMilliseconds = 60'000;
 // The most bytes a picture preview reads.
 inline constexpr uint64_t kMaxInputBytes = preview::PreviewLimits{}.pictureBytes;
 
