@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # RAW sweep throughput: a 1 GiB disk image (random data with planted JPEG files, one partition of a
 # type without a free-space map, so every unit is searched) held in the page cache, all 200 types
-# enabled. Compares our sweep with `cat image > /dev/null`, PhotoRec and foremost -q, then times
-# the worst case: 256 MiB of units that all start a JPEG and never end one.
+# enabled. Compares our sweep with `cat image > /dev/null` in RAW_BENCH_ROUNDS rounds (default 7)
+# side by side, reporting each round and the median and spread of the ratio, then with PhotoRec
+# and foremost -q, and times the worst case: 256 MiB of units that all start a JPEG and never end
+# one. The seconds of our sweep are the scan's own, without the program's start.
 # Usage: bash bench/raw_sweep_bench.sh [WORKDIR]   (builds build/release if needed)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -38,13 +40,24 @@ fi
 seconds() { local t0 t1; t0=$(date +%s.%N); "$@" >/dev/null 2>&1 || true; t1=$(date +%s.%N); awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }'; }
 rate() { awk -v t="$1" 'BEGIN { print 1024 / t }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# median/min/max of the numbers on standard input, one a line
+spread() { sort -g | awk '{ v[NR] = $1 } END { printf "%.2f (%.2f to %.2f)", v[int((NR + 1) / 2)], v[1], v[NR] }'; }
 
+# Side by side: cat and our sweep in turns, so that both meet the same load on a shared machine.
+rounds=${RAW_BENCH_ROUNDS:-7}
 cat "$img" > /dev/null # into the page cache
-t_cat=$(seconds sh -c "cat '$img' > /dev/null")
-t_cat=$(seconds sh -c "cat '$img' > /dev/null")
-out=$(QORVANE_DISK_IMAGES=$img "$bench" scan 0 --mode raw)
-t_ours=$(echo "$out" | sed -n 's/^seconds: //p')
-found=$(echo "$out" | sed -n 's/^found: //p')
+ratios=() t_cats=() t_ourss=()
+echo "round  cat s  sweep s  sweep/cat throughput"
+for ((r = 1; r <= rounds; r++)); do
+    t_cat=$(seconds sh -c "cat '$img' > /dev/null")
+    out=$(QORVANE_DISK_IMAGES=$img "$bench" scan 0 --mode raw)
+    t_ours=$(echo "$out" | sed -n 's/^seconds: //p')
+    found=$(echo "$out" | sed -n 's/^found: //p')
+    ratios+=("$(ratio "$t_cat" "$t_ours")") t_cats+=("$t_cat") t_ourss+=("$t_ours")
+    printf '%5d  %5.2f  %7.2f  %s\n' "$r" "$t_cat" "$t_ours" "${ratios[-1]}"
+done
+t_cat=$(printf '%s\n' "${t_cats[@]}" | sort -g | sed -n "$(((rounds + 1) / 2))p")
+t_ours=$(printf '%s\n' "${t_ourss[@]}" | sort -g | sed -n "$(((rounds + 1) / 2))p")
 
 rm -rf "$work/photorec" "$work/foremost"; mkdir -p "$work/photorec"
 t_photorec=$(cd "$work/photorec" && seconds photorec /log /d "$work/photorec/out" /cmd "$img" 1,fileopt,everything,enable,wholespace,search)
@@ -57,7 +70,7 @@ printf '%-22s %8.2f %10.0f %8s\n' "cat > /dev/null" "$t_cat" "$(rate "$t_cat")" 
 printf '%-22s %8.2f %10.0f %8s\n' "our sweep (200 types)" "$t_ours" "$(rate "$t_ours")" "$found"
 printf '%-22s %8.2f %10.0f %8s\n' "photorec /cmd" "$t_photorec" "$(rate "$t_photorec")" "$photorec_found"
 printf '%-22s %8.2f %10.0f %8s\n' "foremost -q -t all" "$t_foremost" "$(rate "$t_foremost")" "$foremost_found"
-echo "ours / cat throughput:      $(ratio "$t_cat" "$t_ours")  (target >= 0.5)"
+echo "ours / cat throughput, median of $rounds rounds (spread): $(printf '%s\n' "${ratios[@]}" | spread)  (target >= 0.7)"
 echo "ours / photorec throughput: $(ratio "$t_photorec" "$t_ours")  (target >= 2)"
 echo "ours / foremost throughput: $(ratio "$t_foremost" "$t_ours")  (target >= 2)"
 

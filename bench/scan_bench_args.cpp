@@ -3,6 +3,8 @@
 
 #include "disk/partitions/DriveEnumerator.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -80,5 +82,6 @@ ScanRequest fileScanRequest(const ScanBenchArgs& args, const DriveEntry& entry)
     request.partition = entry.record;
     request.totalLabel = QStringLiteral("Total files");
     request.deletedLabel = QStringLiteral("Deleted files");
+    request.programPath = QFile::symLinkTarget(QStringLiteral("/proc/self/exe")); // no application object here
     return request;
 }

@@ -112,6 +112,9 @@ public:
     void ApplyToolbarRow(ToolbarRow row);
     // Selects a tab from the program: no notification, the panes stay as they are.
     void SelectTab(int tab);
+    // Shows the panes of the "Disks" tab or of the "Result" tab, with the focus in the first of
+    // them, and hides the other two.
+    void ShowPanes(bool disks);
     // Sets one of the status bar's three panes.
     void SetStatusPane(int pane, const QString& text);
 

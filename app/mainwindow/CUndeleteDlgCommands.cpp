@@ -81,13 +81,27 @@ void CUndeleteDlg::OnSwitchPage(int tab)
     if (tab != disksTab && tab != resultTab)
         return;
     const bool disks = tab == disksTab;
-    driveTree->setVisible(disks);
-    infoPanel->setVisible(disks);
-    resultTree->setVisible(!disks);
-    resultList->setVisible(!disks);
+    ShowPanes(disks);
     ApplyToolbarRow(disks ? ToolbarRow::DisksTab : ToolbarRow::ResultTab);
     LayoutPanes();
     tabBar->update();
+}
+
+// Qt passes the focus of a widget being hidden to the next one in the chain, which may be the
+// other pane about to be hidden; an item view asked to pass it on moves its own current row
+// instead and keeps the focus while hidden, and the user's keys then mark and select what cannot
+// be seen. So the focus goes into the shown panes first, and only then are the others hidden.
+void CUndeleteDlg::ShowPanes(bool disks)
+{
+    QWidget* const shown[] = {disks ? static_cast<QWidget*>(driveTree) : resultTree,
+                              disks ? static_cast<QWidget*>(infoPanel) : resultList};
+    QWidget* const hidden[] = {disks ? static_cast<QWidget*>(resultTree) : driveTree,
+                               disks ? static_cast<QWidget*>(resultList) : infoPanel};
+    for (QWidget* pane : shown)
+        pane->show();
+    shown[0]->setFocus(Qt::OtherFocusReason);
+    for (QWidget* pane : hidden)
+        pane->hide();
 }
 
 void CUndeleteDlg::SelectTab(int tab)

@@ -6,6 +6,7 @@
 #include "app/mainwindow/UiServices.h"
 #include "disk/scan/FileScanJob.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -31,7 +32,7 @@ void CUndeleteDlg::FillDriveTree()
         return;
     const platform::Error& error = result.error();
     if (error.code == platform::win::AccessDenied) {
-        uiServices().messageBox(this, AdministratorRightsText(), QString(), UiServices::Ok, UiServices::Warning);
+        uiServices().messageBox(this, AdministratorRightsText(QCoreApplication::applicationFilePath()), QString(), UiServices::Ok, UiServices::Warning);
         return;
     }
     uiServices().messageBox(this, QString::fromStdString(error.message()), QStringLiteral("Error in ScanLogicalDrives"),

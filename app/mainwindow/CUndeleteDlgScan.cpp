@@ -14,6 +14,7 @@
 #include "disk/ntfs/CNTFSDrive.h"
 #include "disk/scan/FileScanJob.h"
 
+#include <QCoreApplication>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -50,12 +51,9 @@ void CUndeleteDlg::OnScanDisk()
     // what is visible, so a scan that ends while "Disks" is shown leaves them hidden.
     ApplyToolbarRow(ToolbarRow::ScanStart);
     LayoutPanes();
-    driveTree->hide();
-    infoPanel->hide();
     SelectTab(resultTab);
     tabBar->update();
-    resultTree->show();
-    resultList->show();
+    ShowPanes(false);
 
     if (ScanRunning) {
         // One scan at a time: whatever method was chosen, the running scan is only asked to stop.
@@ -78,6 +76,7 @@ ScanRequest CUndeleteDlg::MakeScanRequest()
     request.totalLabel = Translate(QStringLiteral("Total files"));
     request.deletedLabel = Translate(QStringLiteral("Deleted files"));
     request.selectDriveText = Translate(QStringLiteral("Select logical drive and press Scan button"));
+    request.programPath = QCoreApplication::applicationFilePath();
     const QTreeWidgetItem* item = driveTree->currentItem();
     request.entryText = item != nullptr ? item->text(0) : QString();
     request.rootSelected = item != nullptr

@@ -2,17 +2,25 @@
 // picture window shows.
 #pragma once
 
+#include "app/picturedecoder/PictureLimits.h"
+
 #include <QImage>
 #include <QString>
 
 namespace preview {
 
-// Why a picture is not shown. The numbers are also the decoder program's exit codes.
+// Why a picture is not shown. The decoder program ends with the numbers below 64 as its exit
+// code; the others are what its caller sees of a decoder that did not end by itself.
 enum class PictureFailure : int {
     None = 0,
-    Damaged = 2,        // the bytes are not a picture of the format, or the decoder was stopped
+    Damaged = 2,        // the decoder read the bytes and refused them: not a picture of the format
     FormatNotShown = 3, // no decoder for the format on this system
     Enhanced = 4,       // an enhanced metafile (EMF)
+    TooLarge = 5,       // more pixels than the decoder may hold
+    MemoryLimit = 6,    // the decoder ran out of its address space
+    TimeLimit = 100,    // the caller stopped a decoder that ran past its wall-clock limit
+    CpuLimit = 101,     // the kernel stopped the decoder at its CPU time limit
+    DecoderFailed = 102, // the decoder crashed, could not start, or wrote no picture
 };
 
 struct DecodedPicture {
@@ -31,6 +39,19 @@ inline QString pictureFailureText(PictureFailure failure)
         return QStringLiteral("The picture cannot be shown: its data is damaged or not in this format.");
     case PictureFailure::FormatNotShown: return QStringLiteral("Pictures of this format cannot be shown.");
     case PictureFailure::Enhanced: return QStringLiteral("Enhanced metafiles (EMF) cannot be shown.");
+    case PictureFailure::TooLarge:
+        return QStringLiteral("The picture is too large to be shown: the preview decodes pictures of up to %1 "
+                              "megapixels.")
+            .arg(kMaxPicturePixels / 1'000'000);
+    case PictureFailure::MemoryLimit:
+        return QStringLiteral("The picture cannot be shown: decoding it needed more memory than the preview allows.");
+    case PictureFailure::TimeLimit:
+        return QStringLiteral("The picture cannot be shown: it took too long to decode.");
+    case PictureFailure::CpuLimit:
+        return QStringLiteral("The picture cannot be shown: decoding it needed more processor time than the "
+                              "preview allows.");
+    case PictureFailure::DecoderFailed:
+        return QStringLiteral("The picture cannot be shown: the picture decoder failed.");
     }
     return {};
 }

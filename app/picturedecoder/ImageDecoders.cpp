@@ -28,7 +28,17 @@ QList<QByteArray> qtReadersFor(int format)
     }
 }
 
-QImage readWithQt(const QByteArray& bytes, const QByteArray& reader)
+DecodedPicture decoded(const QImage& image)
+{
+    if (image.isNull())
+        return failedPicture(PictureFailure::Damaged);
+    return {image, PictureFailure::None, {}, {}};
+}
+
+// A picture whose header asks for more pixels than may be decoded is not read at all; a larger
+// one is read straight at the size it is handed over at, which the JPEG reader does in a fraction
+// of the time and memory of the whole picture.
+DecodedPicture readWithQt(const QByteArray& bytes, const QByteArray& reader)
 {
     QByteArray copy = bytes; // QBuffer wants a non-const array; shares the data
     QBuffer buffer(&copy);
@@ -36,7 +46,21 @@ QImage readWithQt(const QByteArray& bytes, const QByteArray& reader)
     QImageReader imageReader(&buffer, reader);
     // Strict: a picture named .jpg that holds other bytes is not shown as something else.
     imageReader.setAutoDetectImageFormat(false);
-    return imageReader.read();
+    const QSize declared = imageReader.size();
+    if (declared.isValid() && IsTooLargeToDecode(declared))
+        return failedPicture(PictureFailure::TooLarge);
+    if (declared.isValid() && HandedSize(declared) != declared)
+        imageReader.setScaledSize(HandedSize(declared));
+    return decoded(imageReader.read());
+}
+
+// Our own decoders give the picture's size from its header before they decode it.
+DecodedPicture readWithOurs(const QByteArray& bytes, int format)
+{
+    const QSize declared = format == FormatPcx ? PcxPictureSize(bytes) : TgaPictureSize(bytes);
+    if (declared.isValid() && IsTooLargeToDecode(declared))
+        return failedPicture(PictureFailure::TooLarge);
+    return decoded(format == FormatPcx ? DecodePcx(bytes) : DecodeTga(bytes));
 }
 
 // Whether pictures of this format number can be decoded at all on this system.
@@ -49,6 +73,24 @@ bool canDecodeFormat(int format)
     return !readers.isEmpty() && supported.contains(readers.first());
 }
 
+DecodedPicture decodeWhole(const QByteArray& bytes, int format)
+{
+    if (format == FormatPcx)
+        return readWithOurs(bytes, format);
+    if (format == FormatWmf)
+        return decoded(DecodeWmf(bytes)); // drawn at most 2048 pixels a side
+    DecodedPicture picture = failedPicture(PictureFailure::Damaged);
+    for (const QByteArray& reader : qtReadersFor(format)) {
+        picture = readWithQt(bytes, reader);
+        if (picture.failure != PictureFailure::Damaged)
+            return picture;
+    }
+    // Qt reads only uncompressed true-colour TGA files that end in a version-2 footer.
+    if (format == FormatTga)
+        return readWithOurs(bytes, format);
+    return picture;
+}
+
 } // namespace
 
 DecodedPicture DecodePicture(const QByteArray& bytes, int format)
@@ -57,22 +99,13 @@ DecodedPicture DecodePicture(const QByteArray& bytes, int format)
         return failedPicture(PictureFailure::FormatNotShown);
     if (format == FormatWmf && LooksLikeEmf(bytes))
         return failedPicture(PictureFailure::Enhanced);
-    QImage image;
-    if (format == FormatPcx)
-        image = DecodePcx(bytes);
-    if (format == FormatWmf)
-        image = DecodeWmf(bytes);
-    for (const QByteArray& reader : qtReadersFor(format)) {
-        if (!image.isNull())
-            break;
-        image = readWithQt(bytes, reader);
-    }
-    // Qt reads only uncompressed true-colour TGA files that end in a version-2 footer.
-    if (image.isNull() && format == FormatTga)
-        image = DecodeTga(bytes);
-    if (image.isNull())
-        return failedPicture(PictureFailure::Damaged);
-    return {image, PictureFailure::None, {}, {}};
+    DecodedPicture picture = decodeWhole(bytes, format);
+    // A reader that could not tell the size before decoding, and our own decoders, hand over a
+    // large picture shrunk afterwards.
+    const QSize handed = HandedSize(picture.image.size());
+    if (!picture.image.isNull() && handed != picture.image.size())
+        picture.image = picture.image.scaled(handed, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return picture;
 }
 
 } // namespace preview

@@ -10,7 +10,9 @@
 
 namespace preview {
 
-// Decodes `bytes` strictly as the given format: bytes of another format do not decode.
+// Decodes `bytes` strictly as the given format: bytes of another format do not decode. A picture
+// of more than kMaxPicturePixels is refused as too large before it is decoded; a picture larger
+// than the hand-over bounds comes back shrunk to HandedSize (PictureLimits.h).
 DecodedPicture DecodePicture(const QByteArray& bytes, int format);
 
 } // namespace preview

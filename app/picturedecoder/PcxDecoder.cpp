@@ -2,6 +2,7 @@
 // the other; 256-colour pictures end with 0x0C and a 768-byte palette.
 #include "app/picturedecoder/PcxDecoder.h"
 
+#include "app/picturedecoder/PictureLimits.h"
 #include "platform/ByteReader.h"
 
 #include <optional>
@@ -25,9 +26,6 @@ constexpr size_t kHeaderSize = 128;
 constexpr size_t kTailPaletteSize = 769; // 0x0C and 256 RGB entries
 constexpr qint64 kMaxRun = 0x3F;         // the low six bits of a run byte
 
-// The same bound Qt puts on its own decoders, so a damaged header cannot ask for gigabytes.
-constexpr qint64 kMaxImageBytes = 256LL * 1024 * 1024;
-
 struct Header {
     int width = 0;
     int height = 0;
@@ -37,7 +35,8 @@ struct Header {
     bool runLength = true;
 };
 
-std::optional<Header> readHeader(const platform::ByteReader& in)
+// The header's fields, when they describe a picture this decoder reads, whatever its size.
+std::optional<Header> readLayout(const platform::ByteReader& in)
 {
     if (!in.has(0, kHeaderSize) || *in.u8(kManufacturer) != 0x0A)
         return std::nullopt;
@@ -58,8 +57,16 @@ std::optional<Header> readHeader(const platform::ByteReader& in)
     const qint64 neededBytes = (static_cast<qint64>(h.width) * h.bitsPerPixel + 7) / 8;
     if (h.bytesPerLine < neededBytes || h.bytesPerLine > neededBytes + 3)
         return std::nullopt;
-    if (static_cast<qint64>(h.width) * h.height * 4 > kMaxImageBytes)
+    return h;
+}
+
+// The layout, for a picture that may be decoded and whose data can hold its lines.
+std::optional<Header> readHeader(const platform::ByteReader& in)
+{
+    const std::optional<Header> layout = readLayout(in);
+    if (!layout || IsTooLargeToDecode(QSize(layout->width, layout->height)))
         return std::nullopt;
+    const Header& h = *layout;
     // One coded byte pair gives at most 63 bytes: data too short for the picture's lines is
     // refused before a picture is made for it.
     const qint64 lineBytes = static_cast<qint64>(h.planes) * h.bytesPerLine;
@@ -160,6 +167,12 @@ void convertLine(const std::vector<uint8_t>& line, const Header& h, const QList<
 }
 
 } // namespace
+
+QSize PcxPictureSize(QByteArrayView bytes)
+{
+    const std::optional<Header> layout = readLayout(platform::ByteReader(bytes.data(), static_cast<size_t>(bytes.size())));
+    return layout ? QSize(layout->width, layout->height) : QSize();
+}
 
 QImage DecodePcx(QByteArrayView bytes)
 {

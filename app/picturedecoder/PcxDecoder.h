@@ -7,7 +7,12 @@
 
 namespace preview {
 
-// The decoded picture, or a null image when the bytes are not a PCX picture we can read.
+// The picture's size as its header gives it; an invalid size when the bytes are not a PCX picture
+// we can read.
+QSize PcxPictureSize(QByteArrayView bytes);
+
+// The decoded picture, or a null image when the bytes are not a PCX picture we can read or the
+// picture is too large to decode.
 QImage DecodePcx(QByteArrayView bytes);
 
 } // namespace preview

@@ -2,6 +2,7 @@
 // the shape of a decoded picture on its standard output.
 #pragma once
 
+#include "app/picturedecoder/PictureLimits.h"
 #include "app/preview/PreviewReader.h"
 
 #include <QtGlobal>
@@ -14,20 +15,23 @@ namespace picture_decoder {
 inline constexpr char kProgramName[] = "qorvane-picture-decoder";
 
 // Set by the decoder on itself before it reads a byte. A picture that needs more is damage or an
-// attack: no picture the window can show needs seconds of CPU or more than the 256 MiB Qt allows
-// one image, plus the libraries' own mappings.
-inline constexpr int kCpuSeconds = 4;
-inline constexpr uint64_t kAddressSpaceBytes = 768ULL * 1024 * 1024;
+// attack. A 64-megapixel PNG of 16 bits a channel takes seconds of CPU to inflate and shrink on a
+// busy machine; the address space holds the most Qt may allocate for one picture
+// (PictureLimits.h), the picture shrunk for the hand-over, the libraries' own mappings and the
+// readers' working memory.
+inline constexpr int kCpuSeconds = 10;
+inline constexpr uint64_t kAddressSpaceBytes = (static_cast<uint64_t>(preview::kQtAllocationLimitMiB) + 512) * 1024 * 1024;
 // Kept by the caller, for a decoder that waits instead of computing (CPU time does not grow);
-// generous, so that a large picture on a busy machine is not cut off.
-inline constexpr int kWallClockMilliseconds = 20'000;
+// generous, so that a large picture is not cut off on a machine busy with a scan or a recovery,
+// where a decoder may get a sixth of a processor and a 49-megapixel PNG has taken over 20 s.
+inline constexpr int kWallClockMilliseconds = 60'000;
 // The most bytes a picture preview reads.
 inline constexpr uint64_t kMaxInputBytes = preview::PreviewLimits{}.pictureBytes;
 
 // Standard output on success: width and height as 32-bit little-endian numbers, then the pixels
 // row by row as 32-bit ARGB values in the machine's byte order (QImage::Format_ARGB32).
 inline constexpr int kHeaderBytes = 8;
-inline constexpr int kMaxSide = 32768;
-inline constexpr qint64 kMaxPixelBytes = 256LL * 1024 * 1024;
+inline constexpr int kMaxSide = preview::kMaxHandedSide;
+inline constexpr qint64 kMaxPixelBytes = preview::kMaxHandedPixels * 4;
 
 } // namespace picture_decoder

@@ -2,6 +2,7 @@
 // stored or in run-length packets, rows from the bottom unless the descriptor says otherwise.
 #include "app/picturedecoder/TgaDecoder.h"
 
+#include "app/picturedecoder/PictureLimits.h"
 #include "platform/ByteReader.h"
 
 #include <optional>
@@ -22,7 +23,6 @@ constexpr size_t kPixelBits = 16;    // 1
 constexpr size_t kDescriptor = 17;   // 1: bit 4 right to left, bit 5 top to bottom, bits 0-3 alpha
 constexpr size_t kHeaderSize = 18;
 
-constexpr qint64 kMaxImageBytes = 256LL * 1024 * 1024;
 constexpr qint64 kMaxPacketPixels = 128; // the low seven bits of a packet byte, plus one
 
 struct Header {
@@ -32,7 +32,8 @@ struct Header {
     size_t mapOffset = 0, pixelOffset = 0;
 };
 
-std::optional<Header> readHeader(const platform::ByteReader& in)
+// The header's fields, when they describe a picture this decoder reads, whatever its size.
+std::optional<Header> readLayout(const platform::ByteReader& in)
 {
     if (!in.has(0, kHeaderSize))
         return std::nullopt;
@@ -58,8 +59,16 @@ std::optional<Header> readHeader(const platform::ByteReader& in)
     const bool grey = h.kind == 3 && h.pixelBits == 8;
     if (!mapped && !colour && !grey)
         return std::nullopt;
-    if (static_cast<qint64>(h.width) * h.height * 4 > kMaxImageBytes || !in.has(h.pixelOffset, 0))
+    return h;
+}
+
+// The layout, for a picture that may be decoded and whose data can hold its pixels.
+std::optional<Header> readHeader(const platform::ByteReader& in)
+{
+    const std::optional<Header> layout = readLayout(in);
+    if (!layout || IsTooLargeToDecode(QSize(layout->width, layout->height)) || !in.has(layout->pixelOffset, 0))
         return std::nullopt;
+    const Header& h = *layout;
     // Stored pixels take their full size; a run-length packet gives at most 128 pixels. Data too
     // short for the picture is refused before a picture is made for it.
     const qint64 pixels = static_cast<qint64>(h.width) * h.height;
@@ -140,6 +149,12 @@ std::optional<QRgb> pixelOf(const uint8_t* p, const Header& h, const platform::B
 }
 
 } // namespace
+
+QSize TgaPictureSize(QByteArrayView bytes)
+{
+    const std::optional<Header> layout = readLayout(platform::ByteReader(bytes.data(), static_cast<size_t>(bytes.size())));
+    return layout ? QSize(layout->width, layout->height) : QSize();
+}
 
 QImage DecodeTga(QByteArrayView bytes)
 {

@@ -8,7 +8,12 @@
 
 namespace preview {
 
-// The decoded picture, or a null image when the bytes are not a TGA picture we can read.
+// The picture's size as its header gives it; an invalid size when the bytes are not a TGA picture
+// we can read.
+QSize TgaPictureSize(QByteArrayView bytes);
+
+// The decoded picture, or a null image when the bytes are not a TGA picture we can read or the
+// picture is too large to decode.
 QImage DecodeTga(QByteArrayView bytes);
 
 } // namespace preview

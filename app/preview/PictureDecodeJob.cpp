@@ -44,13 +44,35 @@ QImage pictureFrom(const QByteArray& output)
     return image;
 }
 
-QString signalDetail(int signalNumber)
+// A decoder ended by a signal: the CPU time limit's own, or a crash.
+DecodedPicture signalled(int signalNumber)
 {
     if (signalNumber == SIGXCPU)
-        return QStringLiteral("the decoder was stopped by its CPU time limit (signal %1)").arg(signalNumber);
-    return QStringLiteral("the decoder ended on signal %1 (%2)")
-        .arg(signalNumber)
-        .arg(QString::fromLocal8Bit(strsignal(signalNumber)));
+        return preview::failedPicture(
+            PictureFailure::CpuLimit,
+            QStringLiteral("the decoder was stopped by its CPU time limit of %1 s (signal %2)")
+                .arg(picture_decoder::kCpuSeconds)
+                .arg(signalNumber));
+    return preview::failedPicture(PictureFailure::DecoderFailed,
+                                  QStringLiteral("the decoder ended on signal %1 (%2)")
+                                      .arg(signalNumber)
+                                      .arg(QString::fromLocal8Bit(strsignal(signalNumber))));
+}
+
+// The reasons the decoder gives as its exit code.
+DecodedPicture exitedWith(int exitCode)
+{
+    switch (static_cast<PictureFailure>(exitCode)) {
+    case PictureFailure::Damaged:
+    case PictureFailure::FormatNotShown:
+    case PictureFailure::Enhanced:
+    case PictureFailure::TooLarge:
+    case PictureFailure::MemoryLimit:
+        return preview::failedPicture(static_cast<PictureFailure>(exitCode));
+    default:
+        return preview::failedPicture(PictureFailure::DecoderFailed,
+                                      QStringLiteral("the decoder ended with code %1").arg(exitCode));
+    }
 }
 
 } // namespace
@@ -132,30 +154,25 @@ void PictureDecodeJob::onFinished(int exitCode, QProcess::ExitStatus status)
     onStdout();
     if (timedOut_) {
         finish(preview::failedPicture(
-            PictureFailure::Damaged,
+            PictureFailure::TimeLimit,
             QStringLiteral("the decoder took longer than %1 s and was stopped").arg(picture_decoder::kWallClockMilliseconds / 1000)));
         return;
     }
     if (tooMuchOutput_) {
-        finish(preview::failedPicture(PictureFailure::Damaged, QStringLiteral("the decoder wrote more than a picture")));
+        finish(preview::failedPicture(PictureFailure::DecoderFailed, QStringLiteral("the decoder wrote more than a picture")));
         return;
     }
     if (status == QProcess::CrashExit) {
-        finish(preview::failedPicture(PictureFailure::Damaged, signalDetail(exitCode)));
+        finish(signalled(exitCode));
         return;
     }
     if (exitCode != 0) {
-        const bool known = exitCode == static_cast<int>(PictureFailure::Damaged) ||
-                           exitCode == static_cast<int>(PictureFailure::FormatNotShown) ||
-                           exitCode == static_cast<int>(PictureFailure::Enhanced);
-        finish(known ? preview::failedPicture(static_cast<PictureFailure>(exitCode))
-                     : preview::failedPicture(PictureFailure::Damaged,
-                                              QStringLiteral("the decoder ended with code %1").arg(exitCode)));
+        finish(exitedWith(exitCode));
         return;
     }
     QImage image = pictureFrom(output_);
     if (image.isNull()) {
-        finish(preview::failedPicture(PictureFailure::Damaged, QStringLiteral("the decoder's output is not a picture")));
+        finish(preview::failedPicture(PictureFailure::DecoderFailed, QStringLiteral("the decoder's output is not a picture")));
         return;
     }
     finish({std::move(image), PictureFailure::None, {}, {}});
@@ -174,7 +191,7 @@ void PictureDecodeJob::onFailedToStart()
         this,
         [this, detail, generation = generation_] {
             if (generation == generation_)
-                emit finished(preview::failedPicture(PictureFailure::Damaged, detail));
+                emit finished(preview::failedPicture(PictureFailure::DecoderFailed, detail));
         },
         Qt::QueuedConnection);
 }

@@ -6,6 +6,9 @@
 #include "disk/scan/ScanTreeBuilder.h"
 #include "platform/DiskCatalogue.h"
 
+#include <QDir>
+
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -17,20 +20,43 @@ platform::Result<platform::DevicePtr> openScanDevice(const PartitionRecord& reco
     return platform::Device::open(record.devicePath);
 }
 
-} // namespace
-
-QString AdministratorRightsText()
+// A word for a shell: quoted unless it holds only characters that a shell takes as they stand.
+QString shellWord(const QString& word)
 {
-    return QStringLiteral("Reading disks needs root rights, and this program was started without them.\n"
-                          "Start it as root: sudo qorvane-recovery, or pkexec qorvane-recovery.\n"
-                          "To read disk image files instead, list them in QORVANE_DISK_IMAGES (paths separated "
-                          "by ':').");
+    const auto plain = [](QChar c) {
+        return (c.unicode() < 128 && c.isLetterOrNumber()) || QStringView(u"_@%+=:,./-").contains(c);
+    };
+    if (!word.isEmpty() && std::all_of(word.begin(), word.end(), plain))
+        return word;
+    return QLatin1Char('\'') + QString(word).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
 }
 
-ScanMessageBox OpenFailureMessage(const platform::Error& error)
+} // namespace
+
+// Plain sudo and pkexec leave the user's display behind, and the program is not on the PATH: the
+// commands name it by its path and keep the display, as the README's start as root does. The long
+// one is continued over lines, so that a message box does not wrap it inside a path.
+QString AdministratorRightsText(const QString& programPath)
+{
+    QString xauthority = qEnvironmentVariable("XAUTHORITY");
+    if (xauthority.isEmpty())
+        xauthority = QDir::homePath() + QStringLiteral("/.Xauthority");
+    return QStringLiteral("Reading disks needs root rights, and this program was started without them.\n"
+                          "Start it as root, keeping your display:\n"
+                          "    sudo -E %1\n"
+                          "or\n"
+                          "    pkexec env DISPLAY=%2 \\\n"
+                          "      XAUTHORITY=%3 \\\n"
+                          "      %1\n"
+                          "To read disk image files instead, list them in QORVANE_DISK_IMAGES (paths separated "
+                          "by ':').")
+        .arg(shellWord(programPath), shellWord(qEnvironmentVariable("DISPLAY")), shellWord(xauthority));
+}
+
+ScanMessageBox OpenFailureMessage(const platform::Error& error, const QString& programPath)
 {
     if (error.code == platform::win::AccessDenied)
-        return {AdministratorRightsText(), QString(), ScanMessageIcon::Exclamation};
+        return {AdministratorRightsText(programPath), QString(), ScanMessageIcon::Exclamation};
     return {QString::fromStdString(error.message()), QStringLiteral("Error in CreateFile (scan)"),
             ScanMessageIcon::Hand};
 }
@@ -63,7 +89,7 @@ ScanOutcome RunFileScan(const ScanRequest& request, const ScanControl& control)
 
     auto device = openScanDevice(record);
     if (!device) {
-        outcome.messages.push_back(OpenFailureMessage(device.error()));
+        outcome.messages.push_back(OpenFailureMessage(device.error(), request.programPath));
         return finish();
     }
     outcome.device = *device;

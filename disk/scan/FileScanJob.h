@@ -9,10 +9,11 @@
 
 #include <QString>
 
-// Shown when a disk cannot be opened because access is denied: at start-up and by a scan.
-QString AdministratorRightsText();
+// Shown when a disk cannot be opened because access is denied: at start-up and by a scan. It
+// tells how to start the program at `programPath` as root with the user's display kept.
+QString AdministratorRightsText(const QString& programPath);
 
 // The message a scan shows when its disk cannot be opened.
-ScanMessageBox OpenFailureMessage(const platform::Error& error);
+ScanMessageBox OpenFailureMessage(const platform::Error& error, const QString& programPath);
 
 ScanOutcome RunFileScan(const ScanRequest& request, const ScanControl& control);

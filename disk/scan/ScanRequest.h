@@ -19,6 +19,7 @@ struct ScanRequest {
     QString entryText;                        // the selected drive-tree entry's text
     std::optional<PartitionRecord> partition; // its record; empty for an item without one
     bool rootSelected = false;                // the root item "My computer" was selected
+    QString programPath; // the running program, which the message for a denied disk tells how to start as root
 
     // Translated on the main thread when the scan starts.
     QString totalLabel;       // "Total files"

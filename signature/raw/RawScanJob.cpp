@@ -80,8 +80,11 @@ RawScanOutcome RunRawScan(const RawScanRequest& request, const SignatureTable& t
         addOpenFailure(outcome, device.error());
         return outcome;
     }
+    // An entry that stands for the whole device (a volume without a partition table, an optical
+    // drive) counts whole sectors only; its area is the device, with a partial last unit.
+    const uint64_t claimedUnits = record.wholeDisk || optical ? UINT64_MAX : record.sectorCount;
     UnitDevice units(*device, partitionStart, sectorsPerUnit,
-                     areaUnitsOnDevice(record.sectorCount, partitionStart, sectorsPerUnit * 512u, (*device)->sizeBytes()));
+                     areaUnitsOnDevice(claimedUnits, partitionStart, sectorsPerUnit * 512u, (*device)->sizeBytes()));
     const FreeMapKind kind = optical ? FreeMapKind::None : freeMapKindForFsCode(record.fsCode);
     MapLoad map = loadMap(kind, units, ntfsBitmap);
     if (map.message)

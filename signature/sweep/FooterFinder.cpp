@@ -36,14 +36,17 @@ void FooterFinder::searchUpTo(uint64_t to)
     const uint64_t len = footer_.size();
     const uint64_t maxBlockUnits = std::max<uint64_t>(8, kBlockBytes / ub);
     uint64_t blockUnits = std::max<uint64_t>(8, kFirstBlockBytes / ub);
-    buffer_.resize(static_cast<size_t>(maxBlockUnits * ub));
-    valid_.resize(static_cast<size_t>(maxBlockUnits));
     for (; !found_ && searchedTo_ < to; blockUnits = std::min(maxBlockUnits, blockUnits * 2)) {
         // A footer that ends after searchedTo_ starts at or after searchedTo_ - (len - 1).
         const uint64_t scanFrom = std::max(from_, searchedTo_ >= len - 1 ? searchedTo_ - (len - 1) : 0);
         const uint64_t firstUnit = scanFrom / ub;
         const uint64_t lastUnit = (to + ub - 1) / ub; // exclusive
         const uint64_t count = std::min(blockUnits, lastUnit - firstUnit);
+        // Grown as blocks grow: most footers lie within the first small block.
+        if (buffer_.size() < count * ub) {
+            buffer_.resize(static_cast<size_t>(count * ub));
+            valid_.resize(static_cast<size_t>(count));
+        }
         device_.readUnitsChecked(firstUnit, count, buffer_, valid_);
         const uint64_t blockEnd = std::min(to, (firstUnit + count) * ub);
         const auto* bytes = reinterpret_cast<const uint8_t*>(buffer_.data());

@@ -23,7 +23,19 @@ uint64_t UnitDevice::readUnits(uint64_t unit, uint64_t count, std::span<std::byt
     auto got = device_->readAt(start, buffer.first(static_cast<size_t>(count * ub)));
     if (!got)
         return 0;
+    if (*got % ub != 0 && start + *got == device_->sizeBytes()) {
+        const size_t end = static_cast<size_t>((*got / ub + 1) * ub);
+        std::fill(buffer.begin() + static_cast<ptrdiff_t>(*got), buffer.begin() + static_cast<ptrdiff_t>(end), std::byte{0});
+        return end / ub;
+    }
     return *got / ub;
+}
+
+uint64_t UnitDevice::areaBytes() const
+{
+    const uint64_t start = deviceByte(0);
+    const uint64_t deviceBytes = device_ ? device_->sizeBytes() : 0;
+    return deviceBytes > start ? std::min(areaUnits_ * unitBytes(), deviceBytes - start) : 0;
 }
 
 void UnitDevice::readUnitsChecked(uint64_t unit, uint64_t count, std::span<std::byte> buffer,

@@ -17,11 +17,16 @@ public:
     uint32_t sectorsPerUnit() const { return sectorsPerUnit_; }
     uint64_t partitionStart() const { return partitionStart_; }
     uint64_t areaUnits() const { return areaUnits_; }
+    // The area's bytes that lie on the device: its last unit may be partial (an image file whose
+    // length is not a multiple of the unit), and nothing beyond the device's end is part of a file.
+    uint64_t areaBytes() const;
     const platform::DevicePtr& device() const { return device_; }
     explicit operator bool() const { return static_cast<bool>(device_); }
 
     // Reads `count` units from area unit `unit` into buffer (count x unitBytes bytes). Returns how
-    // many whole units from the first one were read; the rest of the buffer is unspecified.
+    // many units from the first one were read; the rest of the buffer is unspecified. The device's
+    // partial last unit counts as read when its bytes up to the device's end were, and reads as
+    // zeros beyond that end.
     uint64_t readUnits(uint64_t unit, uint64_t count, std::span<std::byte> buffer) const;
     // Reads `count` units and marks each one that was read whole in `valid`: a failing area in
     // the middle costs single-unit reads, but the units around it are still read.

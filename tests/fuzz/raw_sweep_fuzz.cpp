@@ -1,7 +1,7 @@
 // Fuzz target for the RAW scan: the input is the scanned area, swept with every file type enabled
 // over the free-space map the drive tree would pick for it as a whole-disk volume (NTFS, FAT or
-// none). Hits must come in ascending order, lie inside the area (whole units), and read back
-// through the session as far as the area holds them.
+// none). Hits must come in ascending order, end by the end of the input (the last unit may be
+// partial), and read back through the session.
 #include "tests/fuzz/FuzzImage.h"
 #include "disk/fat/FatBootSector.h"
 #include "signature/raw/RawScanJob.h"
@@ -18,17 +18,17 @@ int32_t fsCodeOf(const uint8_t* data, size_t size)
     return bpb ? bpb->fatBits : fs_code::Unknown;
 }
 
-void checkHits(const RawScanSession& session, uint64_t areaBytes)
+void checkHits(const RawScanSession& session, uint64_t deviceBytes)
 {
     const auto& hits = session.hits();
     for (size_t i = 0; i < hits.size(); ++i) {
         const RawHit& hit = hits[i];
         if (i > 0 && hits[i - 1].startUnit >= hit.startUnit)
             __builtin_trap();
-        if (hit.startUnit * 512 >= areaBytes || hit.size > areaBytes - hit.startUnit * 512)
+        if (hit.startUnit * 512 >= deviceBytes || hit.size > deviceBytes - hit.startUnit * 512)
             __builtin_trap();
         auto bytes = session.ReadHit(i, 4096);
-        if (bytes && uint64_t(bytes->size()) != std::min<uint64_t>(hit.size, 4096))
+        if (!bytes || uint64_t(bytes->size()) != std::min<uint64_t>(hit.size, 4096))
             __builtin_trap();
     }
 }
@@ -44,10 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RawScanRequest request;
     request.entryText = QStringLiteral("RAW");
     request.record = fuzz::wholeVolume(image, size, fsCodeOf(data, size));
-    request.record.sectorCount = (size + 511) / 512;
     ScanControl control;
     RawScanOutcome outcome = RunRawScan(request, table, control);
     if (outcome.session)
-        checkHits(*outcome.session, request.record.sectorCount * 512);
+        checkHits(*outcome.session, size);
     return 0;
 }

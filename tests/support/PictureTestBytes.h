@@ -1,15 +1,56 @@
 // Test-only writers for the picture formats that Qt cannot write (PCX, GIF, TGA, WMF), so
-// tests can make a picture with QImage and hand the preview its bytes in every format.
+// tests can make a picture with QImage and hand the preview its bytes in every format; and large
+// pictures made at test time, which compress to a few hundred KB.
 #pragma once
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QImageWriter>
 #include <QList>
+#include <QPainter>
 
 #include <cstdint>
 
 namespace picture_bytes {
+
+// Red, green, blue and white: the top left, top right, bottom left and bottom right quadrants.
+inline const QList<QRgb> kQuadrantColours = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+
+// The colour expected at a point of a quadrant picture shown at `shown`.
+inline QRgb quadrantColourAt(QPoint at, QSize shown)
+{
+    return kQuadrantColours[(at.x() >= shown.width() / 2 ? 1 : 0) + (at.y() >= shown.height() / 2 ? 2 : 0)];
+}
+
+// A picture of `size` in the four quadrant colours (or, for Format_Mono, all white), written by
+// Qt's writer for `writer` ("jpeg", "png"). `layout` decides what Qt reads it back into: a PNG
+// written from Format_ARGB32 comes back at 4 bytes a pixel, one from Format_Mono at 1 bit.
+inline QByteArray largePicture(QSize size, QImage::Format layout, const char* writer)
+{
+    QByteArray bytes;
+    {
+        QImage image(size, layout);
+        if (layout == QImage::Format_Mono) {
+            image.fill(1);
+        } else {
+            QPainter painter(&image);
+            const int w = size.width(), h = size.height();
+            const QRect quadrants[] = {{0, 0, w / 2, h / 2}, {w / 2, 0, w - w / 2, h / 2},
+                                       {0, h / 2, w / 2, h - h / 2}, {w / 2, h / 2, w - w / 2, h - h / 2}};
+            for (int i = 0; i < 4; ++i)
+                painter.fillRect(quadrants[i], QColor(kQuadrantColours[i]));
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter out(&buffer, writer);
+        if (!out.write(image))
+            qFatal("cannot write a %dx%d %s picture: %s", size.width(), size.height(), writer,
+                   qPrintable(out.errorString()));
+    }
+    return bytes;
+}
 
 inline void putU16(QByteArray& out, int at, int value)
 {

@@ -1,6 +1,7 @@
 // The manifests of the images that hold signature samples (raw.img, mistyped.img, ...): one line
 // per sample, tab-separated: the start sector of its volume, name, size, md5, type and whether it
-// was deleted (1) or left live (0).
+// was deleted (1) or left live (0); the odd-size images' last column is instead the size their
+// hit is listed with.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@ struct ManifestLine {
     std::string md5;
     std::string type;
     bool deleted = false;
+    uint64_t hitSize = 0;
 };
 
 inline std::vector<ManifestLine> readManifest(const std::string& image)
@@ -28,9 +30,10 @@ inline std::vector<ManifestLine> readManifest(const std::string& image)
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         ManifestLine m;
-        int deleted = 0;
-        fields >> m.start >> m.name >> m.size >> m.md5 >> m.type >> deleted;
-        m.deleted = deleted == 1;
+        uint64_t last = 0;
+        fields >> m.start >> m.name >> m.size >> m.md5 >> m.type >> last;
+        m.deleted = last == 1;
+        m.hitSize = last;
         lines.push_back(m);
     }
     return lines;

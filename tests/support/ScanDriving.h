@@ -31,6 +31,15 @@ inline void chooseScanDisk(TestMainWindow& w, int mode)
     w.DispatchCommand(ID_SCAN_DISK);
 }
 
+// A fast scan of the demonstration disk's FAT32 partition, chosen in the drive tree, to its end.
+inline bool scanDemoDisk(TestMainWindow& w)
+{
+    if (!selectEntry(w, "demo.img", 2048))
+        return false;
+    chooseScanDisk(w, 0);
+    return QTest::qWaitFor([] { return !ScanRunning; }, 20000) && w.resultRoot() != nullptr;
+}
+
 // True when the toolbar shows the result commands: Scan Disk off, Recover to Next on.
 inline bool resultCommandsOn(CUndeleteDlg& w)
 {

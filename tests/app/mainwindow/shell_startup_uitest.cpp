@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -108,26 +110,54 @@ private slots:
         QVERIFY(window->menuBarWidget()->actions().size() == 3);
     }
 
-    void deniedDiskZeroShowsTheAdministratorMessage()
+    // A disk that only root may read, at start-up and when a scan opens it: the message tells how
+    // to start this very program as root with the display kept, by its path (it is not on the
+    // PATH, and plain sudo leaves the display behind).
+    void aDeniedDiskSaysHowToStartThisProgramAsRoot_data()
     {
+        QTest::addColumn<bool>("deniedAtStartUp");
+        QTest::newRow("at start-up") << true;
+        QTest::newRow("when a scan opens it") << false;
+    }
+
+    void aDeniedDiskSaysHowToStartThisProgramAsRoot()
+    {
+        QFETCH(bool, deniedAtStartUp);
         if (geteuid() == 0)
             QSKIP("root reads every file: access cannot be denied");
+        const std::string volume = test_images::fixture("wholentfs.img");
+        if (volume.empty())
+            QSKIP("fixture images are not built");
         QTemporaryDir dir;
         const QString path = dir.filePath("denied.img");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(4096, '\0'));
-        file.close();
-        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        QVERIFY(QFile::copy(QString::fromStdString(volume), path));
+        if (deniedAtStartUp)
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
         useDiskImages({path});
         RecordingUiServices ui;
         auto window = openMainWindow();
+        if (!deniedAtStartUp) {
+            QCOMPARE(ui.boxes.size(), 0);
+            QCOMPARE(window->computerItem->childCount(), 1);
+            window->driveTree->setCurrentItem(window->computerItem->child(0));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+            window->scanWizardAnswer = QDialog::Accepted;
+            window->DispatchCommand(ID_SCAN_DISK);
+            QTRY_VERIFY_WITH_TIMEOUT(!ScanRunning, 20000);
+        }
 
         QCOMPARE(ui.boxes.size(), 1);
         QCOMPARE(ui.boxes[0].caption, QString());
-        QCOMPARE(ui.boxes[0].text, AdministratorRightsText());
         QCOMPARE(ui.boxes[0].icon, UiServices::Warning);
-        QCOMPARE(window->computerItem->childCount(), 0);
+        const QString program = QCoreApplication::applicationFilePath();
+        QCOMPARE(ui.boxes[0].text, AdministratorRightsText(program));
+        // As a shell reads the commands: a backslash at a line's end continues one.
+        const QStringList lines =
+            QString(ui.boxes[0].text).replace(QRegularExpression(QStringLiteral(" *\\\\\n *")), QStringLiteral(" ")).split(u'\n');
+        QVERIFY2(lines.contains(QStringLiteral("    sudo -E ") + program), qPrintable(ui.boxes[0].text));
+        QVERIFY2(lines.filter(QStringLiteral("    pkexec env DISPLAY=")).value(0).endsWith(u' ' + program),
+                 qPrintable(ui.boxes[0].text));
+        QCOMPARE(window->computerItem->childCount(), deniedAtStartUp ? 0 : 1);
     }
 
     void aShortExtendedRecordKeepsTheEarlierEntries()

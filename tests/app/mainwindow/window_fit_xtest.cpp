@@ -223,16 +223,13 @@ QByteArray pngPicture()
 
 // The main window after a fast scan of the demonstration disk's FAT32 partition, with a folder of
 // files shown in the list.
-bool scanDemoDisk(TestMainWindow& w)
+bool scanDemoDiskShowingPhotos(TestMainWindow& w)
 {
-    if (!selectEntry(w, "demo.img", 2048))
-        return false;
-    chooseScanDisk(w, 0);
-    if (!QTest::qWaitFor([] { return !ScanRunning; }, 20000))
+    if (!scanDemoDisk(w))
         return false;
     if (FileNode* photos = nodeNamed(w.resultRoot(), QStringLiteral("Photos")))
         w.resultViews->SelectNode(photos);
-    return w.resultRoot() != nullptr;
+    return true;
 }
 
 // A window to check: either one the main window keeps, or one made for the test.
@@ -251,13 +248,13 @@ const QMap<QString, OpenWindow>& windows()
     static const QMap<QString, OpenWindow> table{
         {QStringLiteral("main window, Disks tab"),
          [](TestMainWindow& w) {
-             if (!scanDemoDisk(w))
+             if (!scanDemoDiskShowingPhotos(w))
                  return Opened{};
              w.tabBar->setCurrentIndex(w.disksTab); // as a click on the tab
              return kept(&w);
          }},
         {QStringLiteral("main window, Result tab"),
-         [](TestMainWindow& w) { return scanDemoDisk(w) ? kept(&w) : Opened{}; }},
+         [](TestMainWindow& w) { return scanDemoDiskShowingPhotos(w) ? kept(&w) : Opened{}; }},
         {QStringLiteral("scan-mode dialog"), [](TestMainWindow& w) { return made(new CScanWizard(&w)); }},
         {QStringLiteral("scan progress"),
          [](TestMainWindow& w) {

@@ -1,9 +1,12 @@
-// The picture decoder program as the preview runs it: pictures come back whole; hostile files and
-// a decoder that crashes or is stopped by its limits come back as the damaged-picture failure
-// while this process goes on; the limits are in place before the decoder reads a byte.
+// The picture decoder program as the preview runs it: pictures come back whole, and large ones
+// (far over Qt's own limit) shrunk in proportion; a picture with more pixels than may be decoded
+// is too large, hostile files are damaged, and a decoder that crashes or is stopped by its time,
+// CPU or memory limit says which, while this process goes on; the limits are in place before the
+// decoder reads a byte.
 #include "app/preview/PictureDecodeJob.h"
 #include "app/picturedecoder/PictureDecoderProtocol.h"
 #include "app/preview/PreviewFileTypes.h"
+#include "tests/support/PictureTestBytes.h"
 #include "tests/support/SourceFixtures.h"
 
 #include <QBuffer>
@@ -12,10 +15,14 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
+#include <sys/resource.h>
 #include <sys/types.h>
 
 Q_DECLARE_METATYPE(preview::DecodedPicture)
+Q_DECLARE_METATYPE(preview::PictureFailure)
 
 namespace {
 
@@ -37,6 +44,22 @@ QList<pid_t> childProcesses()
                 pids.append(static_cast<pid_t>(pid.trimmed().toInt()));
     }
     return pids;
+}
+
+// The decoder the job just started: the one child of this process that was not there `before`,
+// once it runs the decoder program. No event is processed meanwhile, so the job has not written
+// the decoder its input yet.
+pid_t startedDecoder(const QList<pid_t>& before)
+{
+    QList<pid_t> started = childProcesses();
+    for (pid_t pid : before)
+        started.removeAll(pid);
+    if (started.size() != 1)
+        return 0;
+    const QString exe = QStringLiteral("/proc/%1/exe").arg(started.front());
+    for (int tries = 0; tries < 2500 && QFile::symLinkTarget(exe) != PictureDecodeJob::decoderPath(); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return QFile::symLinkTarget(exe) == PictureDecodeJob::decoderPath() ? started.front() : 0;
 }
 
 // The job's one report; a null failure-less picture when it never came.
@@ -101,7 +124,7 @@ private slots:
 
     // A fuzz finding: libwmf draws this 61-byte metafile for about 16 s of CPU time. The decoder is
     // stopped by its CPU limit (or, on a machine too busy to give it that time, by the caller's
-    // wall clock), and the preview says the picture cannot be shown.
+    // wall clock), and the preview says which.
     void aDecoderOverItsCpuTimeIsStopped()
     {
         const QByteArray bytes = fixture("rectangle-for-sixteen-cpu-seconds.wmf");
@@ -110,39 +133,147 @@ private slots:
         QSignalSpy spy(&job, &PictureDecodeJob::finished);
         job.start(bytes, preview::FormatWmf);
         const preview::DecodedPicture decoded = waitForReport(spy);
-        QCOMPARE(decoded.failure, preview::PictureFailure::Damaged);
+        QVERIFY2(decoded.failure == preview::PictureFailure::CpuLimit || decoded.failure == preview::PictureFailure::TimeLimit,
+                 qPrintable(decoded.text + QStringLiteral(" / ") + decoded.detail));
         QVERIFY2(decoded.detail.contains(QStringLiteral("CPU time limit")) ||
                      decoded.detail.contains(QStringLiteral("took longer than")),
                  qPrintable(decoded.detail));
     }
 
-    // However the decoder ends abnormally, the preview says the picture cannot be shown, and why.
-    void anAbnormalEndIsAFailure_data()
+    // Photos as phones and cameras take them, far over the 128 MB Qt allows a picture by default,
+    // are decoded and handed over shrunk in proportion to as many pixels as may be handed over,
+    // with their colours where they were; a picture of exactly the most pixels is decoded too.
+    void largePicturesAreShown_data()
     {
-        QTest::addColumn<int>("signalNumber");
-        QTest::addColumn<QString>("detail");
-        QTest::newRow("crash") << int(SIGSEGV) << QStringLiteral("signal 11");
-        QTest::newRow("CPU time limit") << int(SIGXCPU) << QStringLiteral("CPU time limit");
-        QTest::newRow("killed") << int(SIGKILL) << QStringLiteral("signal 9");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<bool>("quadrants");
+        using picture_bytes::largePicture;
+        QTest::newRow("8000 x 6000 JPEG, 48 megapixels")
+            << largePicture({8000, 6000}, QImage::Format_RGB888, "jpeg") << int(preview::FormatJpeg) << QSize(8000, 6000) << true;
+        QTest::newRow("7000 x 7000 PNG with alpha, 49 megapixels")
+            << largePicture({7000, 7000}, QImage::Format_ARGB32, "png") << int(preview::FormatPng) << QSize(7000, 7000) << true;
+        QTest::newRow("8192 x 8192 PNG, the most pixels decoded")
+            << largePicture({8192, 8192}, QImage::Format_Mono, "png") << int(preview::FormatPng) << QSize(8192, 8192) << false;
     }
 
-    void anAbnormalEndIsAFailure()
+    void largePicturesAreShown()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, format);
+        QFETCH(QSize, picture);
+        QFETCH(bool, quadrants);
+        QVERIFY2(bytes.size() < 1024 * 1024, qPrintable(QString::number(bytes.size())));
+        PictureDecodeJob job;
+        QSignalSpy spy(&job, &PictureDecodeJob::finished);
+        job.start(bytes, format);
+        const preview::DecodedPicture decoded = waitForReport(spy);
+        QCOMPARE(decoded.failure, preview::PictureFailure::None);
+        const QSize handed = decoded.image.size();
+        const qint64 pixels = static_cast<qint64>(handed.width()) * handed.height();
+        QVERIFY2(pixels <= preview::kMaxHandedPixels && pixels > preview::kMaxHandedPixels * 99 / 100,
+                 qPrintable(QStringLiteral("%1 x %2").arg(handed.width()).arg(handed.height())));
+        // In proportion: within a pixel of the picture's own shape.
+        QVERIFY(qAbs(static_cast<qint64>(handed.width()) * picture.height() - static_cast<qint64>(handed.height()) * picture.width())
+                <= qMax(picture.width(), picture.height()));
+        if (!quadrants)
+            return;
+        for (const QPoint at : {QPoint(handed.width() / 4, handed.height() / 4), QPoint(handed.width() * 3 / 4, handed.height() / 4),
+                                QPoint(handed.width() / 4, handed.height() * 3 / 4),
+                                QPoint(handed.width() * 3 / 4, handed.height() * 3 / 4)}) {
+            const QRgb shown = decoded.image.pixel(at), expected = picture_bytes::quadrantColourAt(at, handed);
+            QVERIFY2(qAbs(qRed(shown) - qRed(expected)) <= 8 && qAbs(qGreen(shown) - qGreen(expected)) <= 8 &&
+                         qAbs(qBlue(shown) - qBlue(expected)) <= 8,
+                     qPrintable(QStringLiteral("at %1,%2: %3").arg(at.x()).arg(at.y()).arg(shown, 8, 16)));
+        }
+    }
+
+    // One pixel over the most that may be decoded, or a header that asks for far more: too large,
+    // said before a pixel is decoded, and never called damaged.
+    void picturesOverTheLimitAreTooLarge_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("format");
+        QTest::newRow("8193 x 8192 PNG") << picture_bytes::largePicture({8193, 8192}, QImage::Format_Mono, "png")
+                                         << int(preview::FormatPng);
+        // Headers alone: the decoders read the size before the pixels.
+        QByteArray pcx(128, '\0');
+        pcx[0] = 0x0A, pcx[2] = 1, pcx[3] = 1, pcx[65] = 1;
+        picture_bytes::putU16(pcx, 8, 8192), picture_bytes::putU16(pcx, 10, 8191), picture_bytes::putU16(pcx, 66, 1026);
+        QTest::newRow("8193 x 8192 PCX header") << pcx << int(preview::FormatPcx);
+        QByteArray tga(18, '\0');
+        tga[2] = 2, tga[16] = 24;
+        picture_bytes::putU16(tga, 12, 65535), picture_bytes::putU16(tga, 14, 65535);
+        QTest::newRow("65535 x 65535 TGA header") << tga << int(preview::FormatTga);
+    }
+
+    void picturesOverTheLimitAreTooLarge()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, format);
+        PictureDecodeJob job;
+        QSignalSpy spy(&job, &PictureDecodeJob::finished);
+        job.start(bytes, format);
+        const preview::DecodedPicture decoded = waitForReport(spy);
+        QCOMPARE(decoded.failure, preview::PictureFailure::TooLarge);
+        QCOMPARE(decoded.text, preview::pictureFailureText(preview::PictureFailure::TooLarge));
+        QVERIFY(decoded.text.contains(QStringLiteral("too large")));
+        QVERIFY(decoded.image.isNull());
+    }
+
+    // However the decoder ends abnormally, the preview says the picture cannot be shown, and why:
+    // never that it is damaged, which only a decoder that read the bytes and refused them says.
+    // A stopped decoder uses no CPU time: the caller's wall clock ends it.
+    void anAbnormalEndSaysWhy_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<preview::PictureFailure>("failure");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("crash") << int(SIGSEGV) << preview::PictureFailure::DecoderFailed << QStringLiteral("signal 11");
+        QTest::newRow("CPU time limit") << int(SIGXCPU) << preview::PictureFailure::CpuLimit
+                                        << QStringLiteral("CPU time limit");
+        QTest::newRow("killed") << int(SIGKILL) << preview::PictureFailure::DecoderFailed << QStringLiteral("signal 9");
+        QTest::newRow("wall-clock limit") << int(SIGSTOP) << preview::PictureFailure::TimeLimit
+                                          << QStringLiteral("took longer than");
+    }
+
+    void anAbnormalEndSaysWhy()
     {
         QFETCH(int, signalNumber);
+        QFETCH(preview::PictureFailure, failure);
         QFETCH(QString, detail);
         const QList<pid_t> before = childProcesses();
         PictureDecodeJob job;
         QSignalSpy spy(&job, &PictureDecodeJob::finished);
         // The decoder waits for its input, which is written only once the event loop runs.
         job.start(QByteArray(1 << 20, 'x'), preview::FormatPng);
-        QList<pid_t> started = childProcesses();
-        for (pid_t pid : before)
-            started.removeAll(pid);
-        QCOMPARE(started.size(), 1);
-        QCOMPARE(::kill(started.front(), signalNumber), 0);
+        const pid_t decoder = startedDecoder(before);
+        QVERIFY(decoder != 0);
+        QCOMPARE(::kill(decoder, signalNumber), 0);
         const preview::DecodedPicture decoded = waitForReport(spy);
-        QCOMPARE(decoded.failure, preview::PictureFailure::Damaged);
+        QCOMPARE(decoded.failure, failure);
+        QCOMPARE(decoded.text, preview::pictureFailureText(failure));
+        QVERIFY2(!decoded.text.contains(QStringLiteral("damaged")), qPrintable(decoded.text));
         QVERIFY2(decoded.detail.contains(detail), qPrintable(decoded.detail));
+    }
+
+    // A decoder whose address space runs short (here: a limit the program was started under,
+    // tighter than its own) says so, however the reader that ran out reported it.
+    void aDecoderOutOfMemorySaysSo()
+    {
+        const QByteArray photo = picture_bytes::largePicture(QSize(8000, 6000), QImage::Format_RGB888, "jpeg");
+        const QList<pid_t> before = childProcesses();
+        PictureDecodeJob job;
+        QSignalSpy spy(&job, &PictureDecodeJob::finished);
+        job.start(photo, preview::FormatJpeg);
+        const pid_t decoder = startedDecoder(before);
+        QVERIFY(decoder != 0);
+        const rlimit tight{150ULL << 20, 150ULL << 20};
+        QCOMPARE(::prlimit(decoder, RLIMIT_AS, &tight, nullptr), 0);
+        const preview::DecodedPicture decoded = waitForReport(spy);
+        QCOMPARE(decoded.failure, preview::PictureFailure::MemoryLimit);
+        QCOMPARE(decoded.text, preview::pictureFailureText(preview::PictureFailure::MemoryLimit));
     }
 
     // The decoder sets its CPU time and address space limits before it reads its input: seen from

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QList<QRgb> kQuadrantColours = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+using picture_bytes::kQuadrantColours;
 
 // 40 x 30 in four coloured quadrants (black and white ones for a two-colour format).
 QImage quadrants(bool twoColours = false)
@@ -164,6 +164,30 @@ private slots:
         QCOMPARE(CImageDlg::FitPicture(picture, client), shown);
     }
 
+    // A 48-megapixel photo, far over the 128 MB Qt allows a picture by default, is shown shrunk to
+    // the window: within a pixel of the size the window's arithmetic gives the photo itself (the
+    // decoder hands it over shrunk already), with its colours in place.
+    void aLargePhotoIsShownShrunkToTheWindow()
+    {
+        const QSize photo(8000, 6000);
+        CImageDlg dialog;
+        open(dialog, picture_bytes::largePicture(photo, QImage::Format_RGB888, "jpeg"), QStringLiteral("IMG_0001.JPG"),
+             preview::FormatJpeg);
+        dialog.resize(800, 500);
+        QTRY_COMPARE(dialog.size(), QSize(800, 500));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.shownImage().isNull() || !dialog.failureText().isEmpty(), kDecodeWait);
+        QCOMPARE(dialog.failureText(), QString());
+        const int frame = dialog.pictureControl()->frameWidth();
+        const QSize wanted = CImageDlg::FitPicture(photo, dialog.size() - QSize(2 * frame, 2 * frame));
+        const QSize shown = dialog.shownSize();
+        QVERIFY2(qAbs(shown.width() - wanted.width()) <= 1 && qAbs(shown.height() - wanted.height()) <= 1,
+                 qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
+        for (const QPoint& at : {QPoint(shown.width() / 4, shown.height() / 4), QPoint(shown.width() * 3 / 4, shown.height() / 4),
+                                 QPoint(shown.width() / 4, shown.height() * 3 / 4),
+                                 QPoint(shown.width() * 3 / 4, shown.height() * 3 / 4)})
+            QVERIFY(closeTo(dialog.shownImage().pixel(at), picture_bytes::quadrantColourAt(at, shown), 8));
+    }
+
     void emptyClientLeavesThePictureAsItIs()
     {
         QCOMPARE(CImageDlg::FitPicture(QSize(300, 200), QSize(0, 100)), QSize(300, 200));
@@ -187,6 +211,9 @@ private slots:
         QTest::newRow("an enhanced metafile") << emf << int(preview::FormatWmf)
                                              << QStringLiteral("Enhanced metafiles (EMF) cannot be shown.");
         QTest::newRow("no format") << saved(quadrants(), "PNG") << int(preview::FormatNone) << noDecoder;
+        QTest::newRow("more pixels than may be decoded") << picture_bytes::largePicture({8193, 8192}, QImage::Format_Mono, "png")
+                                                         << int(preview::FormatPng)
+                                                         << preview::pictureFailureText(preview::PictureFailure::TooLarge);
         // A crafted file that froze the window for seconds (a PCX run of 0 and lines of 65535
         // bytes), and a metafile whose header had libwmf allocate 1.6 GiB.
         QTest::newRow("hostile pcx") << hostile("zero-run-wide-lines.pcx") << int(preview::FormatPcx) << damaged;

@@ -192,6 +192,45 @@ TEST(FatWalk, DeletedFolderIsReadForItsFirstClusterOnly)
     EXPECT_EQ(listing(root), QStringList({QString::fromUtf8("\\σIR/"), QString::fromUtf8("\\σIR\\A.TXT|1|9|?\\σIR")}));
 }
 
+// The clusters of a deleted folder may have been given to other data since: they are read as the
+// folder only when they still open with its "." and ".." entries. A live folder is read as it is.
+TEST(FatWalk, DeletedFolderIsReadOnlyWhenItStillOpensWithDotEntries)
+{
+    using Slots = std::vector<Bytes>;
+    const Bytes dot = FatTestVolume::slot(".          ", 0x10, 3);
+    const Bytes dotDot = FatTestVolume::slot("..         ", 0x10, 0);
+    const Bytes file = FatTestVolume::slot(deletedName("OGUS   TXT"), 0x20, 9, 1);
+    const QString deletedFolder = QString::fromUtf8("\\σLD/");
+    const QString inDeletedFolder = QString::fromUtf8("\\σLD\\åOGUS.TXT|1|9|?\\σLD");
+    struct Case {
+        const char* what;
+        bool deleted;
+        Slots opening; // the cluster's first slots, before the deleted file
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"deleted, opening with . and ..", true, {dot, dotDot}, {deletedFolder, inDeletedFolder}},
+        {"deleted, a file where . should be", true, {}, {}},
+        {"deleted, .. before .", true, {dotDot, dot}, {}},
+        {"deleted, . without ..", true, {dot}, {}},
+        {"deleted, . and .. after another entry", true, {file, dot, dotDot}, {}},
+        {"live, without . and ..", false, {}, {"\\LD/", QString::fromUtf8("\\LD\\åOGUS.TXT|1|9|?\\LD")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FatTestVolume v = FatTestVolume::fat12();
+        DirWriter{v, v.rootOffset()}.add(FatTestVolume::slot(c.deleted ? deletedName("LD        ") : "LD         ", 0x10, 3));
+        v.setFat(3, c.deleted ? 0 : 0xFFF);
+        DirWriter folder{v, v.clusterOffset(3)};
+        for (const Bytes& slot : c.opening)
+            folder.add(slot);
+        folder.add(file);
+        FileNode root;
+        scan(v, root);
+        EXPECT_EQ(listing(root), c.expected);
+    }
+}
+
 TEST(FatWalk, FailedReadEndsTheFolderAfterWhatArrived)
 {
     FatTestVolume v = FatTestVolume::fat12();

@@ -270,15 +270,16 @@ TEST(NtfsScanJob, EntriesTheScanRefuses)
 
 TEST(NtfsScanJob, OpenFailureMessages)
 {
-    const ScanMessageBox denied = OpenFailureMessage(platform::Error::fromErrno(EACCES));
-    EXPECT_EQ(denied.text, AdministratorRightsText());
+    const QString program = QStringLiteral("/opt/qorvane/qorvane-recovery");
+    const ScanMessageBox denied = OpenFailureMessage(platform::Error::fromErrno(EACCES), program);
+    EXPECT_EQ(denied.text, AdministratorRightsText(program));
     for (const char* word : {"root", "sudo", "pkexec", "QORVANE_DISK_IMAGES"})
         EXPECT_TRUE(denied.text.contains(QLatin1String(word))) << word;
     EXPECT_FALSE(denied.text.contains(QStringLiteral("Windows")));
     EXPECT_FALSE(denied.text.contains(QStringLiteral("Administrator")));
     EXPECT_TRUE(denied.caption.isEmpty());
     EXPECT_EQ(denied.icon, ScanMessageIcon::Exclamation);
-    const ScanMessageBox missing = OpenFailureMessage(platform::Error::fromErrno(ENOENT));
+    const ScanMessageBox missing = OpenFailureMessage(platform::Error::fromErrno(ENOENT), program);
     EXPECT_EQ(missing.text.toStdString(), std::strerror(ENOENT));
     EXPECT_EQ(missing.caption, "Error in CreateFile (scan)");
     EXPECT_EQ(missing.icon, ScanMessageIcon::Hand);

@@ -207,6 +207,50 @@ TEST(RawScanJob, SweepsAnOpticalImageInItsOwnSectors)
     EXPECT_EQ(hits[2].size, 10u * 2048); // no footer: cut at the end of the image
 }
 
+// Images whose length is not a multiple of their unit, as the enumeration lists them: a whole-disk
+// FAT volume with bytes after it, a partition that claims more than the image holds, and an
+// optical image. The partial last unit is swept like the others (a header, a footer in it), and
+// every hit is listed with the size that Recover writes.
+TEST(RawScanJob, OddSizedImagesAreSweptToTheirLastByte)
+{
+    const char* names[] = {"raw-odd-fat.img", "raw-odd-disk.img", "raw-odd.iso"};
+    std::string images[3];
+    for (size_t i = 0; i < 3; ++i) {
+        images[i] = test_images::fixture(names[i]);
+        QORVANE_REQUIRE_IMAGE(images[i], names[i]);
+    }
+    setenv("QORVANE_DISK_IMAGES", (images[0] + ":" + images[1]).c_str(), 1);
+    setenv("QORVANE_OPTICAL_IMAGES", images[2].c_str(), 1);
+    Records sink;
+    ASSERT_TRUE(ScanLogicalDrives(sink).has_value());
+    unsetenv("QORVANE_DISK_IMAGES");
+    unsetenv("QORVANE_OPTICAL_IMAGES");
+    ASSERT_EQ(sink.records.size(), 3u);
+    for (size_t e = 0; e < 3; ++e) {
+        SCOPED_TRACE(images[e]);
+        SignatureTable table;
+        ScanControl control;
+        RawScanOutcome outcome = RunRawScan(requestFor(sink.records[e]), table, control);
+        EXPECT_TRUE(outcome.messages.empty());
+        const auto& hits = outcome.session->hits();
+        const auto expected = readManifest(images[e]);
+        ASSERT_EQ(hits.size(), expected.size()) << describe(hits);
+        QTemporaryDir out;
+        for (size_t i = 0; i < hits.size(); ++i) {
+            SCOPED_TRACE(expected[i].name);
+            EXPECT_EQ(hits[i].startUnit, expected[i].start);
+            EXPECT_EQ(hits[i].typeName(), expected[i].type);
+            EXPECT_EQ(hits[i].size, expected[i].hitSize);
+            EXPECT_EQ(outcome.root->children[i]->size, expected[i].hitSize);
+            const QString path = QDir(out.path()).filePath(outcome.root->children[i]->name());
+            auto saved = outcome.session->SaveHit(path, i);
+            ASSERT_TRUE(saved.has_value());
+            EXPECT_EQ(saved->bytes, hits[i].size);
+            EXPECT_EQ(md5Prefix(path.toStdString(), expected[i].size), expected[i].md5);
+        }
+    }
+}
+
 TEST(RawScanJob, RefusalsAndOpenFailuresEndWithAnEmptyRoot)
 {
     SignatureTable table;

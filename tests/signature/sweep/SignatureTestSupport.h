@@ -67,21 +67,31 @@ private:
 // per unit one header match, then the free test, then the footer rule: the first footer from the
 // first byte of the header's unit on, through the unit maxSize / unitBytes + 1 units further (not
 // past the area), lying wholly in bytes that were read, ends the file; the last hit is cut at the
-// end of the area. Slow and plain on purpose.
+// end of the area. Bytes beyond the device's end (a partial last unit) are not there: no header
+// or footer lies in them and no size reaches into them. Slow and plain on purpose.
 
-// The first enabled entry, in table order, whose header bytes stand at its offset in the unit;
-// a unit that cannot be read matches nothing.
-inline int64_t referenceMatchHeader(const UnitDevice& device, const SignatureTable& table, uint64_t unit)
+// The bytes of area unit `unit` that were read: a whole unit, the part before the device's end,
+// or none.
+inline std::vector<uint8_t> referenceUnitBytes(const UnitDevice& device, uint64_t unit)
 {
     std::vector<std::byte> bytes(device.unitBytes());
-    if (device.readUnits(unit, 1, bytes) != 1)
-        return -1;
+    auto got = device.device()->readAt((device.partitionStart() + unit) * device.unitBytes(), bytes);
+    std::vector<uint8_t> out;
+    for (size_t k = 0; got && k < *got; ++k)
+        out.push_back(uint8_t(bytes[k]));
+    return out;
+}
+
+// The first enabled entry, in table order, whose header bytes stand at its offset in the unit.
+inline int64_t referenceMatchHeader(const UnitDevice& device, const SignatureTable& table, uint64_t unit)
+{
+    const std::vector<uint8_t> bytes = referenceUnitBytes(device, unit);
     const EnabledSet enabled = table.enabledSet();
     for (uint32_t i = 0; i < kSignatureCount; ++i) {
         const SignatureEntry& e = table.entry(i);
-        bool match = enabled.test(i);
+        bool match = enabled.test(i) && e.headerOffset + e.headerLength <= bytes.size();
         for (size_t k = 0; k < e.headerLength && match; ++k)
-            match = uint8_t(bytes[e.headerOffset + k]) == e.header[k];
+            match = bytes[e.headerOffset + k] == e.header[k];
         if (match)
             return i;
     }
@@ -95,12 +105,11 @@ inline std::optional<uint64_t> referenceFooterEnd(const UnitDevice& device, cons
     const uint64_t lastUnit = std::min(unit + e.maxSize / ub + 1, areaUnits - 1);
     std::vector<uint8_t> data;
     std::vector<bool> valid;
-    std::vector<std::byte> one(ub);
     for (uint64_t f = unit; f <= lastUnit; ++f) {
-        const bool ok = device.readUnits(f, 1, one) == 1;
-        for (std::byte b : one) {
-            data.push_back(uint8_t(b));
-            valid.push_back(ok);
+        const std::vector<uint8_t> one = referenceUnitBytes(device, f);
+        for (size_t k = 0; k < ub; ++k) {
+            data.push_back(k < one.size() ? one[k] : 0);
+            valid.push_back(k < one.size());
         }
     }
     for (size_t p = 0; p + e.footerLength <= data.size(); ++p) {
@@ -146,8 +155,9 @@ inline std::vector<RawHit> referenceSweep(const UnitDevice& device, const Signat
     }
     for (size_t k = 0; k + 1 < hits.size(); ++k)
         hits[k].size = std::min(hits[k].size, (hits[k + 1].startUnit - hits[k].startUnit) * ub);
+    const uint64_t areaEnd = std::min(count * ub, device.device()->sizeBytes() - device.partitionStart() * ub);
     if (!hits.empty())
-        hits.back().size = std::min(hits.back().size, (count - hits.back().startUnit) * ub);
+        hits.back().size = std::min(hits.back().size, areaEnd - hits.back().startUnit * ub);
     return hits;
 }
 

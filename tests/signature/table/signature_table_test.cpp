@@ -438,3 +438,30 @@ TEST(MatchHeader, JpegBeatsRw2AtItsOwnOffsetAndUnreadUnitsMatchNothing)
     const SweepResult swept = SweepVolume(openUnits(image.write(dir), 0, 1, 2), allFree, table, control);
     EXPECT_EQ(describe(swept.hits), "0:jpeg:402 ");
 }
+
+// Every entry's header, at its own offset in a unit of other bytes, is found: the first enabled
+// entry in table order whose header stands there, and the entry itself when it alone is enabled.
+TEST(MatchHeader, EveryEntryIsFoundAtItsOffset)
+{
+    const SignatureTable table;
+    const auto firstMatch = [&](const Image& unit, const EnabledSet& enabled) {
+        for (uint32_t i = 0; i < kSignatureCount; ++i) {
+            const SignatureEntry& e = table.entry(i);
+            if (enabled.test(i) && std::memcmp(unit.bytes.data() + e.headerOffset, e.header, e.headerLength) == 0)
+                return int(i);
+        }
+        return -1;
+    };
+    const HeaderDispatch all(table, table.enabledSet());
+    for (uint8_t fill : {uint8_t{0x00}, uint8_t{0xA5}, uint8_t{0xFF}}) {
+        for (uint32_t i = 0; i < kSignatureCount; ++i) {
+            SCOPED_TRACE(std::to_string(i) + " in bytes " + std::to_string(fill));
+            Image unit(512, fill);
+            unit.put(0, table.entry(i));
+            EXPECT_EQ(all.MatchHeader(unit.bytes.data()), firstMatch(unit, table.enabledSet()));
+            EnabledSet alone;
+            alone.set(i);
+            EXPECT_EQ(HeaderDispatch(table, alone).MatchHeader(unit.bytes.data()), int(i));
+        }
+    }
+}
