@@ -111,8 +111,7 @@ int previewRawScan(const DriveEntry& entry, uint64_t id)
         std::fprintf(stderr, "scan_bench: no hit has index %llu\n", static_cast<unsigned long long>(id));
         return 1;
     }
-    return report(preview::ReadPreview(node->name(), preview::rawLength(scanner, node->id),
-                                       preview::rawFront(scanner, node->id)));
+    return report(preview::ReadPreview(node->name(), node->size, preview::rawFront(scanner, node->id)));
 }
 
 } // namespace

@@ -78,9 +78,7 @@ void CUndeleteDlg::PreviewRawFile()
     if (node == nullptr)
         return;
     const CSignatureScanner& scanner = SignatureScanner();
-    // What Recover would write: the readable bytes, zeros for units that cannot be read, up to
-    // the device's end.
-    ShowPreview(preview::ReadPreview(node->name(), preview::rawLength(scanner, node->id),
-                                     preview::rawFront(scanner, node->id)),
-                *textPreview, *imagePreview, this);
+    // A hit that cannot be read is not reported; nothing is shown.
+    ShowPreview(preview::ReadPreview(node->name(), node->size, preview::rawFront(scanner, node->id)), *textPreview,
+                *imagePreview, this);
 }

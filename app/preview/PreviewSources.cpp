@@ -65,9 +65,4 @@ ReadFront rawFront(const CSignatureScanner& scanner, uint64_t hitIndex)
     };
 }
 
-uint64_t rawLength(const CSignatureScanner& scanner, uint64_t hitIndex)
-{
-    return scanner.session() ? scanner.session()->HitLength(hitIndex) : 0;
-}
-
 } // namespace preview

@@ -17,11 +17,7 @@ namespace preview {
 ReadFront fatFront(std::shared_ptr<FatVolume> volume, uint64_t firstCluster);
 // The record was read already; its data stream is followed only as far as the preview needs.
 ReadFront ntfsFront(std::shared_ptr<CNTFSDrive> drive, MftRecordBytes record);
-// The scanner must outlive the returned reader. It reads what Recover writes of the hit: units
-// that cannot be read as zeros, up to rawLength().
+// The scanner must outlive the returned reader.
 ReadFront rawFront(const CSignatureScanner& scanner, uint64_t hitIndex);
-// The bytes Recover writes of a hit: its size clipped to the device's end (0 when there is no such
-// hit), the size a RAW preview is read at.
-uint64_t rawLength(const CSignatureScanner& scanner, uint64_t hitIndex);
 
 } // namespace preview

@@ -36,22 +36,6 @@ uint64_t readOrZero(const UnitDevice& device, uint64_t areaByte, std::span<std::
 
 } // namespace
 
-uint64_t RawScanSession::ClippedSize(uint64_t startUnit, uint64_t size) const
-{
-    // The sweep sizes a hit by whole units and its type's largest size; the device may end
-    // before (an image whose last sector is partial, a disk copied only in part).
-    const uint64_t startByte = startUnit * device_.unitBytes();
-    const uint64_t areaStart = device_.partitionStart() * device_.unitBytes();
-    const uint64_t deviceBytes = device_ ? device_.device()->sizeBytes() : 0;
-    const uint64_t available = deviceBytes > areaStart + startByte ? deviceBytes - areaStart - startByte : 0;
-    return std::min(size, available);
-}
-
-uint64_t RawScanSession::HitLength(uint64_t hitIndex) const
-{
-    return hitIndex < hits_.size() ? ClippedSize(hits_[hitIndex].startUnit, hits_[hitIndex].size) : 0;
-}
-
 std::expected<RawSaved, RawCopyError> RawScanSession::SaveUnits(const QString& path, uint64_t startUnit,
                                                                  uint64_t size,
                                                                  const platform::WriteProgress& progress) const
@@ -63,8 +47,14 @@ std::expected<RawSaved, RawCopyError> RawScanSession::SaveUnits(const QString& p
     auto out = folder.createFile({}, target.fileName(), platform::ExistingFile::Refuse);
     if (!out)
         return failure(RawCopyError::Create, out.error());
+
+    // The sweep sizes a hit by whole units and its type's largest size; the device may end
+    // before (an image whose last sector is partial).
     const uint64_t startByte = startUnit * device_.unitBytes();
-    size = ClippedSize(startUnit, size);
+    const uint64_t areaStart = device_.partitionStart() * device_.unitBytes();
+    const uint64_t deviceBytes = device_ ? device_.device()->sizeBytes() : 0;
+    const uint64_t available = deviceBytes > areaStart + startByte ? deviceBytes - areaStart - startByte : 0;
+    size = std::min(size, available);
 
     std::vector<std::byte> buffer(static_cast<size_t>(std::min(size, kCopyChunkBytes)));
     uint64_t done = 0;
@@ -103,10 +93,12 @@ std::expected<QByteArray, RawCopyError> RawScanSession::ReadHit(uint64_t hitInde
     if (hitIndex >= hits_.size())
         return std::unexpected(RawCopyError{RawCopyError::NoSuchHit,
                                platform::Error::fromCode(platform::win::InvalidParameter, "No such hit")});
-    const uint64_t length = std::min({HitLength(hitIndex), maxBytes, uint64_t(INT32_MAX)});
+    const RawHit& hit = hits_[hitIndex];
+    const uint64_t length = std::min({hit.size, maxBytes, uint64_t(INT32_MAX)});
     QByteArray bytes(static_cast<qsizetype>(length), '\0');
-    // The preview shows what a recovery writes: a partly readable hit is shown, not refused.
-    (void)readOrZero(device_, hits_[hitIndex].startUnit * device_.unitBytes(),
+    // The preview shows what a recovery writes: units that cannot be read are zeros there, and
+    // a partly readable hit is shown rather than refused.
+    (void)readOrZero(device_, hit.startUnit * device_.unitBytes(),
                      std::span(reinterpret_cast<std::byte*>(bytes.data()), static_cast<size_t>(length)));
     return bytes;
 }

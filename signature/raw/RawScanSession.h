@@ -41,16 +41,11 @@ public:
                                                     const platform::WriteProgress& progress = {}) const;
     std::expected<RawSaved, RawCopyError> SaveHit(const QString& path, uint64_t hitIndex,
                                                   const platform::WriteProgress& progress = {}) const;
-    // The bytes SaveHit writes of hit i: its size clipped to the device's end; 0 for no such hit.
-    uint64_t HitLength(uint64_t hitIndex) const;
-    // The first min(HitLength, maxBytes) bytes of hit i, for a preview: what SaveHit writes there,
+    // The first min(size, maxBytes) bytes of hit i, for a preview: what SaveHit writes there,
     // units that cannot be read as zeros.
     std::expected<QByteArray, RawCopyError> ReadHit(uint64_t hitIndex, uint64_t maxBytes) const;
 
 private:
-    // `size` bytes from area unit `startUnit`, clipped to the device's end.
-    uint64_t ClippedSize(uint64_t startUnit, uint64_t size) const;
-
     UnitDevice device_;
     std::vector<RawHit> hits_;
 };

@@ -1,8 +1,8 @@
-// The preview of a RAW hit shows what Recover writes of it. raw-cut.img ends 2,000 bytes into an
-// HTML page (a disk copied only in part): the hit runs past the device's end, and both the
-// preview and the recovery give the 2,000 bytes the image holds.
+// The preview of a RAW hit shows what Recover writes of it, also when some of its units cannot be
+// read: the readable bytes, and zeros in place of the units that fail, never a failed preview.
 #include "app/preview/PreviewSources.h"
 #include "disk/recovery/RecoveryWalk.h"
+#include "disk/tree/FileMarks.h"
 #include "signature/raw/RawHitCopyOut.h"
 #include "signature/raw/RawScanJob.h"
 #include "signature/sweep/CSignatureScanner.h"
@@ -14,16 +14,23 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
-TEST(RawHitPreview, AHitCutByTheDevicesEndPreviewsAsRecoverWritesIt)
-{
-    const std::string image = test_images::fixture("raw-cut.img");
-    QORVANE_REQUIRE_IMAGE(image, "raw-cut.img");
-    const std::string page = test_images::readFile(image + ".page");
-    ASSERT_EQ(page.size(), 2000u);
+constexpr uint64_t kPartitionStart = 2048;
+constexpr uint64_t kJpegUnit = 5990; // raw-odd-disk.img: e.jpg, 5,320 bytes, at partition unit 5990
 
-    const auto entries = test_entries::listDriveEntries(image);
+// raw-odd-disk.img is scanned whole; then the copy shrinks (a device that stops answering, an
+// image cut while it is read) so that e.jpg's units from 5994 on cannot be read any more.
+TEST(RawHitPreview, AHitWithUnreadableUnitsPreviewsAsRecoverWritesIt)
+{
+    const std::string image = test_images::fixture("raw-odd-disk.img");
+    QORVANE_REQUIRE_IMAGE(image, "raw-odd-disk.img");
+    QTemporaryDir work;
+    const std::string copy = work.filePath("copy.img").toStdString();
+    std::filesystem::copy_file(image, copy);
+    const auto entries = test_entries::listDriveEntries(copy);
     ASSERT_EQ(entries.size(), 1u);
 
     CSignatureScanner scanner;
@@ -33,25 +40,34 @@ TEST(RawHitPreview, AHitCutByTheDevicesEndPreviewsAsRecoverWritesIt)
     ScanControl control;
     RawScanOutcome outcome = RunRawScan(request, scanner.table(), control);
     ASSERT_TRUE(outcome.root);
-    ASSERT_EQ(outcome.root->children.size(), 1u);
-    FileNode& hit = *outcome.root->children.front();
-    ASSERT_TRUE(hit.name().endsWith(".html")) << hit.name().toStdString();
-    ASSERT_GT(hit.size, page.size()); // sized past the device's end
+    FileNode* jpeg = nullptr;
+    for (FileNode* hit : outcome.root->children)
+        if (hit->name().endsWith(".jpeg"))
+            jpeg = hit;
+    ASSERT_NE(jpeg, nullptr);
+    ASSERT_EQ(jpeg->size, 5320u);
     scanner.adopt(outcome.session);
 
+    const uint64_t firstByte = (kPartitionStart + kJpegUnit) * 512;
+    const std::string expected = test_images::readFile(copy).substr(firstByte, 4 * 512) + std::string(5320 - 4 * 512, '\0');
+    std::filesystem::resize_file(copy, firstByte + 4 * 512 + 100);
+
     const auto content =
-        preview::ReadPreview(hit.name(), preview::rawLength(scanner, hit.id), preview::rawFront(scanner, hit.id));
-    ASSERT_EQ(content.kind, preview::PreviewContent::Text)
+        preview::ReadPreview(jpeg->name(), jpeg->size, preview::rawFront(scanner, jpeg->id));
+    ASSERT_EQ(content.kind, preview::PreviewContent::Picture)
         << (content.error ? content.error->describe() : content.message.toStdString());
-    EXPECT_EQ(content.bytes.toStdString(), page);
+    EXPECT_TRUE(content.bytes.toStdString() == expected);
 
     QTemporaryDir out;
-    hit.marked = 1;
+    SetSubtreeMarked(outcome.root.get(), false);
+    jpeg->marked = 1;
     const RecoveryStats stats = RecoverCheckedNodes(*outcome.root, RawHitCopier(out.path(), outcome.session),
                                                     kRawRecoveryRules, [] { return true; });
     EXPECT_EQ(stats.recovered, 1u);
-    EXPECT_EQ(recovery_test::listTree(out.path().toStdString()), std::vector<std::string>{hit.name().toStdString()});
-    EXPECT_EQ(test_images::readFile(out.filePath(hit.name()).toStdString()), page);
+    ASSERT_EQ(stats.unreadable.size(), 1u);
+    EXPECT_EQ(stats.unreadable.front().reason, QStringLiteral("7 unreadable units written as zeros"));
+    EXPECT_EQ(recovery_test::listTree(out.path().toStdString()), std::vector<std::string>{jpeg->name().toStdString()});
+    EXPECT_TRUE(test_images::readFile(out.filePath(jpeg->name()).toStdString()) == expected);
 }
 
 } // namespace

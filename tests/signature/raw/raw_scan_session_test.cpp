@@ -172,8 +172,7 @@ TEST(RawScanSession, AFailedWriteIsAFailure)
 }
 
 // A hit sized past the device's end (the sweep gives a type's largest size; the image's last
-// sector may be partial) holds the bytes up to the end, all of them the device's; its preview
-// reads the same bytes.
+// sector may be partial) holds the bytes up to the end, all of them the device's.
 TEST(RawScanSession, HitsAreClippedToTheDevicesEnd)
 {
     const Image image = patterned(64 * 512 + 100);
@@ -192,10 +191,6 @@ TEST(RawScanSession, HitsAreClippedToTheDevicesEnd)
         EXPECT_EQ(saved->bytes, c.bytes);
         EXPECT_EQ(saved->unreadableUnits, 0u);
         EXPECT_EQ(test_images::readFile(out.toStdString()), slice(image, c.from, c.bytes));
-        EXPECT_EQ(session.HitLength(c.hit), c.bytes);
-        auto preview = session.ReadHit(c.hit, UINT64_MAX);
-        ASSERT_TRUE(preview.has_value());
-        EXPECT_EQ(preview->toStdString(), slice(image, c.from, c.bytes));
     }
 }
 
