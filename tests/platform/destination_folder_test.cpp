@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -303,41 +304,42 @@ TEST(DestinationFolder, SkippedBytesAreHolesAndSetTheLength)
 
 namespace {
 
-// A destination that cannot hold the file's length (here: a file-size limit, as FAT has at
-// 4 GiB) fails the file with the system's reason when the length is set.
+// A file the destination cannot hold fails with that reason: a length past a file-size limit (as
+// FAT has at 4 GiB) when the length is set at close, a hole past the largest offset the
+// destination allows (ext4 refuses a petabyte; no file system takes one past 2^63) at once, not
+// as an "invalid argument".
 TEST(DestinationFolder, ALengthTheDestinationCannotHoldFails)
 {
-    QTemporaryDir dir;
-    DestinationFolder dest(dir.path().toStdString());
-    auto file = dest.createFile({}, "big.bin", ExistingFile::Replace);
-    ASSERT_TRUE(file);
-    ASSERT_TRUE(file->write(bytesOf("head")));
-    ASSERT_TRUE(file->skip(uint64_t{1} << 20));
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    auto closed = file->close();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    ASSERT_FALSE(closed);
-    EXPECT_EQ(closed.error().reason(), "the destination cannot hold a file this large");
-}
-
-// A hole that would end past the largest offset the destination allows (ext4 refuses a petabyte;
-// no file system takes a length past 2^63) fails the same way, not as an "invalid argument".
-TEST(DestinationFolder, AHoleTheDestinationCannotHoldFails)
-{
-    QTemporaryDir dir;
-    DestinationFolder dest(dir.path().toStdString());
-    auto file = dest.createFile({}, "claim.bin", ExistingFile::Replace);
-    ASSERT_TRUE(file);
-    ASSERT_TRUE(file->write(bytesOf("head")));
-    auto skipped = file->skip(uint64_t(INT64_MAX));
-    ASSERT_FALSE(skipped);
-    EXPECT_EQ(skipped.error().reason(), "the destination cannot hold a file this large");
+    struct Case {
+        const char* name;
+        uint64_t hole;
+        rlim_t sizeLimit; // RLIM_INFINITY: none
+    };
+    const Case cases[] = {
+        {"past a file-size limit", uint64_t{1} << 20, 4096},
+        {"past the largest offset", uint64_t(INT64_MAX), RLIM_INFINITY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        DestinationFolder dest(dir.path().toStdString());
+        auto file = dest.createFile({}, "big.bin", ExistingFile::Replace);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->write(bytesOf("head")));
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = std::min(c.sizeLimit, saved.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        auto done = file->skip(c.hole);
+        if (done)
+            done = file->close();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        ASSERT_FALSE(done);
+        EXPECT_EQ(done.error().reason(), "the destination cannot hold a file this large");
+    }
 }
 
 } // namespace
