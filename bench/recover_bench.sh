@@ -4,7 +4,10 @@
 # folder, against `cat` of the same bytes into a file on the same file system. Both run three
 # times on warm caches; the best wall time counts. Images are kept below $QORVANE_BENCH_BUILD
 # (default build/bench) and reused.
-# Usage: bash bench/recover_bench.sh
+# Then the compressed-sparse claims: one deleted compressed file whose record claims 1 GiB, 1 TiB
+# and 1 PiB of which the volume holds nothing (one sparse run); the recovery's time must not grow
+# with the claim. (A destination on ext4 cannot hold 1 PiB: that file fails at its length.)
+# Usage: bash bench/recover_bench.sh [claims]   (claims: only the compressed-sparse rows)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 build=${QORVANE_BENCH_BUILD:-$top/build/bench}
@@ -13,6 +16,35 @@ work=${QORVANE_BENCH_WORK:-$build/images}
 require cmake:cmake ninja:ninja-build mkntfs:ntfs-3g libntfs-3g:ntfs-3g-dev
 release_build "$build" scan_bench ntfs_tool
 mkdir -p "$work"
+
+# claim_rows: the compressed-sparse rows, on a volume of their own.
+claim_rows() {
+    local claim_img=$work/ntfs-claim.img text=$work/claim.txt record out result claim
+    if [ ! -s "$claim_img" ]; then
+        for i in $(seq 1 3000); do echo "line $i: a compressible line of text for the compressed file"; done > "$text"
+        printf 'cmkdir\t/comp\nput\t/comp/claim.bin\t%s\n' "$text" | ntfs_bench_volume "$claim_img.base" 64M "$build/tests/ntfs_tool"
+        record=$(printf 'inode\t/comp/claim.bin\nrm\t/comp/claim.bin\n' | ASAN_OPTIONS=detect_leaks=0 "$build/tests/ntfs_tool" "$claim_img.base" | cut -f2)
+        echo "$record" > "$claim_img.record"
+        mv "$claim_img.base" "$claim_img"
+    fi
+    record=$(cat "$claim_img.record")
+    echo "compressed file claiming bytes it does not hold (one sparse run):"
+    printf '%-22s %10s  %s\n' claim seconds result
+    for claim in $((1 << 30)) $((1 << 40)) $((1 << 50)); do
+        python3 "$top/tests/fixtures/ntfs_claim.py" "$claim_img" 0 "$record" "$claim"
+        out=$work/claim-out
+        rm -rf "$out"
+        result=$(QORVANE_DISK_IMAGES=$claim_img "$build/bench/scan_bench" recover 0 --mode fast "$out" || true)
+        printf '%-22s %10s  %s\n' "$claim" "$(echo "$result" | sed -n 's/^seconds: //p')" \
+            "$(echo "$result" | grep -E '^(recovered: 1|failed )' | sed 's/^failed comp\/claim.bin: //;s/^recovered: 1/recovered/')"
+        rm -rf "$out"
+    done
+}
+if [ "${1:-}" = claims ]; then
+    claim_rows
+    exit 0
+fi
+
 host=$work/recover-host
 img=$work/ntfs-recover.img
 
@@ -71,3 +103,5 @@ awk -v b="$bytes" -v t="$best" -v c="$best_cat" 'BEGIN {
     printf "cat > file:         %.3f s  %.0f MiB/s\n", c, mib / c
     printf "throughput ratio (recover / cat): %.2f\n", c / t
 }'
+
+claim_rows

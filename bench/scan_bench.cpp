@@ -3,6 +3,7 @@
 // preview of one found file.
 // Disks come from QORVANE_DISK_IMAGES.
 #include "bench/ScanBenchVerbs.h"
+#include "platform/StartupSignals.h"
 
 #include <cstdio>
 #include <string>
@@ -62,6 +63,8 @@ int runVerb(const std::string& verb, const std::vector<std::string>& args)
 
 int main(int argc, char** argv)
 {
+    // As the program does: a file-size limit fails the file being recovered, not the whole run.
+    platform::IgnoreFileSizeLimitSignal();
     if (argc < 2)
         return usage();
     const int status = runVerb(argv[1], std::vector<std::string>(argv + 2, argv + argc));

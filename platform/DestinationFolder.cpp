@@ -1,6 +1,7 @@
 // Safe creation of recovered folders and files below the destination.
 #include "platform/DestinationFolder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -62,6 +63,20 @@ std::string foldedKey(const std::string& path)
     return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())).toCaseFolded().toUtf8().toStdString();
 }
 
+// Why `name` in `dir` could not be made or opened as wanted: a folder (EISDIR), a link (ELOOP)
+// or anything else (ENOTDIR: a file) of that name is in the way; `err` when nothing is there.
+int inTheWay(int dir, const std::string& name, int err)
+{
+    struct stat st {};
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return err;
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (S_ISLNK(st.st_mode))
+        return ELOOP;
+    return err;
+}
+
 // Removes an existing regular file of that name, so the recovered file is a new one; a folder,
 // link or device of that name stays and the creation that follows fails on it.
 void unlinkOldFile(int dir, const std::string& name)
@@ -99,7 +114,8 @@ std::string cleanPathComponent(const QString& name)
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : fd_(other.fd_), folder_(other.folder_), path_(std::move(other.path_)),
-      relativePath_(std::move(other.relativePath_)), endsInHole_(other.endsInHole_)
+      relativePath_(std::move(other.relativePath_)), progress_(std::move(other.progress_)),
+      endsInHole_(other.endsInHole_)
 {
     other.fd_ = -1;
     other.folder_ = -1;
@@ -116,6 +132,7 @@ OutputFile& OutputFile::operator=(OutputFile&& other) noexcept
         folder_ = other.folder_;
         path_ = std::move(other.path_);
         relativePath_ = std::move(other.relativePath_);
+        progress_ = std::move(other.progress_);
         endsInHole_ = other.endsInHole_;
         other.fd_ = -1;
         other.folder_ = -1;
@@ -135,7 +152,8 @@ Result<void> OutputFile::write(std::span<const std::byte> bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+        const size_t piece = std::min(bytes.size() - done, kWriteProgressPieceBytes);
+        ssize_t n = ::write(fd_, bytes.data() + done, piece);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -144,6 +162,8 @@ Result<void> OutputFile::write(std::span<const std::byte> bytes)
         if (n == 0)
             return fail(Error::fromErrno(EIO, "write " + path_));
         done += static_cast<size_t>(n);
+        if (progress_)
+            progress_(static_cast<uint64_t>(n));
     }
     endsInHole_ = endsInHole_ && bytes.empty();
     return {};
@@ -153,9 +173,15 @@ Result<void> OutputFile::skip(uint64_t bytes)
 {
     if (bytes == 0)
         return {};
-    if (bytes > uint64_t(INT64_MAX) || ::lseek(fd_, static_cast<off_t>(bytes), SEEK_CUR) < 0)
-        return fail(Error::fromErrno(bytes > uint64_t(INT64_MAX) ? EFBIG : errno, "write " + path_));
+    if (bytes > uint64_t(INT64_MAX) || ::lseek(fd_, static_cast<off_t>(bytes), SEEK_CUR) < 0) {
+        // A seek past the largest file the destination can hold fails with EINVAL (ext4) or
+        // EOVERFLOW: said as what it is.
+        const int err = bytes > uint64_t(INT64_MAX) || errno == EINVAL || errno == EOVERFLOW ? EFBIG : errno;
+        return fail(Error::fromErrno(err, "write " + path_));
+    }
     endsInHole_ = true;
+    if (progress_)
+        progress_(bytes);
     return {};
 }
 
@@ -208,7 +234,8 @@ Result<void> OutputFile::discard()
     return {};
 }
 
-DestinationFolder::DestinationFolder(std::string root) : root_(std::move(root))
+DestinationFolder::DestinationFolder(std::string root, WriteProgress progress)
+    : root_(std::move(root)), progress_(std::move(progress))
 {
     invokingUser(ownerUid_, ownerGid_);
 }
@@ -245,7 +272,8 @@ Result<int> DestinationFolder::openFolder(const std::vector<QString>& folders, s
             return fail(Error::fromErrno(err, "create folder " + relative + name));
         }
         int next = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        int err = errno;
+        // A link where the folder must go is not followed: said as such, not as a file.
+        int err = next < 0 ? inTheWay(dir, name, errno) : 0;
         ::close(dir);
         if (next < 0)
             return fail(Error::fromErrno(err, "open folder " + relative + name));
@@ -283,13 +311,8 @@ Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& fol
         unlinkOldFile(*dir, name);
     int fd = ::openat(*dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     int err = errno;
-    if (fd < 0 && err == EEXIST) {
-        struct stat st {};
-        if (::fstatat(*dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode))
-            err = EISDIR; // a folder of that name is in the way
-        else if (::fstatat(*dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
-            err = ELOOP;
-    }
+    if (fd < 0 && err == EEXIST)
+        err = inTheWay(*dir, name, err);
     if (fd < 0) {
         ::close(*dir);
         return fail(Error::fromErrno(err, "create " + relative + name));
@@ -302,7 +325,7 @@ Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& fol
     }
     giveToInvokingUser(fd);
     created_.insert(foldedKey(relative + name));
-    return OutputFile(fd, root_ + "/" + relative + name, relative + name, *dir);
+    return OutputFile(fd, root_ + "/" + relative + name, relative + name, *dir, progress_);
 }
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <span>
@@ -27,12 +28,20 @@ std::string cleanPathComponent(const QString& name);
 // What to do when the output file exists from before this recovery.
 enum class ExistingFile { Replace, Refuse };
 
+// Told the bytes each write (or hole) adds to an output file, as they reach the file, so that a
+// progress window follows a long file while it is copied. Must not block.
+using WriteProgress = std::function<void(uint64_t bytes)>;
+// Writes are handed to the file system in pieces of at most this size, and progress is told after
+// each: a slow destination holds a write back for a fraction of a second, not for a whole chunk.
+inline constexpr size_t kWriteProgressPieceBytes = 256 * 1024;
+
 class OutputFile {
 public:
     OutputFile() = default;
     // `folder`: the open folder the file was created in (taken over), for discard(); -1 for none.
-    OutputFile(int fd, std::string path, std::string relativePath = {}, int folder = -1)
-        : fd_(fd), folder_(folder), path_(std::move(path)), relativePath_(std::move(relativePath))
+    OutputFile(int fd, std::string path, std::string relativePath = {}, int folder = -1, WriteProgress progress = {})
+        : fd_(fd), folder_(folder), path_(std::move(path)), relativePath_(std::move(relativePath)),
+          progress_(std::move(progress))
     {
     }
     OutputFile(OutputFile&& other) noexcept;
@@ -41,7 +50,8 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
 
-    // Writes all bytes or fails (a short write is a failure).
+    // Writes all bytes or fails (a short write is a failure). A write past the process's file-size
+    // limit fails with EFBIG (SIGXFSZ must be ignored, see StartupSignals.h).
     Result<void> write(std::span<const std::byte> bytes);
     // Leaves `bytes` of zeros as a hole (no blocks taken where the file system can hold holes);
     // close() sets the length when the file ends in one.
@@ -63,12 +73,14 @@ private:
     int folder_ = -1;
     std::string path_;
     std::string relativePath_;
+    WriteProgress progress_;
     bool endsInHole_ = false;
 };
 
 class DestinationFolder {
 public:
-    explicit DestinationFolder(std::string root);
+    // `progress`, when given, is told what every file created here takes in.
+    explicit DestinationFolder(std::string root, WriteProgress progress = {});
 
     // Creates `fileName` in the folder given by `folders` (created as needed) below the root.
     // Two files of one recovery that map to the same path do not overwrite each other: the later
@@ -81,6 +93,7 @@ public:
                                   ExistingFile existing);
 
     const std::string& root() const { return root_; }
+    const WriteProgress& writeProgress() const { return progress_; }
 
 private:
     // Opens (making them as needed) the folders below the root; `relative` receives their path
@@ -89,6 +102,7 @@ private:
     void giveToInvokingUser(int fd) const;
 
     std::string root_;
+    WriteProgress progress_;
     // Keys below are case-folded paths (see createFile).
     std::set<std::string> created_; // relative paths written in this recovery
     // Folders of this recovery: the cleaned path asked for ("a/b/") -> the path used.

@@ -32,19 +32,45 @@ namespace {
 
 const char* const kBrowseTitle = " Please select a folder to extract ";
 
+// The count the "Save" window shows, kept on the worker: the files tried, and the bytes of the
+// files recovered so far plus what is written of the file being copied, so that one long file
+// moves the count as well. Posted through the runner's queued, coalesced counts.
+class SaveCount {
+public:
+    explicit SaveCount(const ScanControl& control) : control_(control) {}
+
+    void written(uint64_t bytes)
+    {
+        inFlight_ += bytes;
+        post();
+    }
+    void fileDone(const CopyOutResult& result)
+    {
+        ++files_;
+        done_ += result.ok ? result.bytesWritten : 0;
+        inFlight_ = 0;
+        post();
+    }
+
+private:
+    void post() const { control_.counts(files_, done_ + inFlight_); }
+
+    const ScanControl& control_;
+    uint64_t files_ = 0;
+    uint64_t done_ = 0;
+    uint64_t inFlight_ = 0;
+};
+
 // On the worker: the core walk, with the bytes copied so far and the progress steps posted to the
 // "Save" window. Closing the main window stops the walk after the file being copied.
-RecoveryStats runRecoveryWalk(const FileNode& root, const RecoveryPlan& plan, const ScanControl& control)
+RecoveryStats runRecoveryWalk(const FileNode& root, const RecoveryPlan& plan, const ScanControl& control,
+                              SaveCount& count)
 {
-    uint64_t files = 0;
-    uint64_t bytes = 0;
     const FileCopier counted = [&](const FileNode& file) {
         if (control.abandoned())
             return CopyOutResult::failure(QStringLiteral("the recovery was stopped"), file.name());
         CopyOutResult result = plan.copy(file);
-        ++files;
-        bytes += result.ok ? result.bytesWritten : 0;
-        control.counts(files, bytes);
+        count.fileDone(result);
         return result;
     };
     const RecoveryStep step = [&control] {
@@ -100,7 +126,8 @@ std::optional<RecoveryPlan> CUndeleteDlg::PlanCopies(platform::DestinationFolder
                                                      const QString& folder)
 {
     if (scanMode == scan_mode::Raw)
-        return RecoveryPlan{RawHitCopier(folder, SignatureScanner().session()), kRawRecoveryRules};
+        return RecoveryPlan{RawHitCopier(folder, SignatureScanner().session(), destination.writeProgress()),
+                            kRawRecoveryRules};
     return PlanRecovery(RecoverySource{scanMode, scanPartition.fsCode, ntfsDrive, fatVolume}, destination);
 }
 
@@ -109,13 +136,15 @@ std::optional<RecoveryPlan> CUndeleteDlg::PlanCopies(platform::DestinationFolder
 void CUndeleteDlg::StartRecovery()
 {
     const QString folder = QDir(DestinationFolder).absolutePath();
-    auto destination = std::make_shared<platform::DestinationFolder>(folder.toStdString());
+    auto count = std::make_shared<SaveCount>(EnsureRecoveryRunner().control());
+    auto destination = std::make_shared<platform::DestinationFolder>(
+        folder.toStdString(), [count](uint64_t bytes) { count->written(bytes); });
     std::optional<RecoveryPlan> plan = PlanCopies(*destination, folder);
     FileNode* root = resultRoot();
     recovering_ = true;
     BeginProgress(*saveProgress, QStringLiteral("Save"));
-    ScanRunner::Job job = [this, root, destination, plan = std::move(plan)](const ScanControl& control) {
-        auto stats = std::make_shared<RecoveryStats>(plan ? runRecoveryWalk(*root, *plan, control)
+    ScanRunner::Job job = [this, root, destination, count, plan = std::move(plan)](const ScanControl& control) {
+        auto stats = std::make_shared<RecoveryStats>(plan ? runRecoveryWalk(*root, *plan, control, *count)
                                                           : unreadableRecovery(*root));
         return ScanRunner::EndSequence([this, stats] { OnRecoveryEnd(*stats); });
     };

@@ -1,8 +1,12 @@
-// The NTFS copy-out: re-read and check the record, create, stream the data (holes skipped), close.
+// The NTFS copy-out: re-read and check the record, stream the data into a file made when the
+// first byte arrives (holes skipped), close.
 #include "disk/ntfs/NtfsCopyOut.h"
 
+#include "disk/ntfs/NtfsDriveParentLookup.h"
 #include "disk/recovery/RecoveryFolders.h"
 #include "disk/recovery/RecoveryReasons.h"
+
+#include <optional>
 
 namespace {
 
@@ -11,8 +15,9 @@ constexpr uint64_t kRootFolderRecord = 5;
 QString reasonOf(const platform::Error& error) { return QString::fromStdString(error.reason()); }
 
 // The record still describes the file the scan listed: deleted, with its name, data size and
-// parent folder. A record reused since the scan (a new file, a folder) describes something else.
-bool stillTheScannedFile(const FileNode& file, CNTFSDrive& drive, MftRecordBytes& record)
+// parent folder, the folder read the way the scan looked it up. A record reused since the scan
+// (a new file, a folder) describes something else. Fails when the folder's record cannot be read.
+platform::Result<bool> stillTheScannedFile(const FileNode& file, CNTFSDrive& drive, MftRecordBytes& record)
 {
     NTFSFileInfo info;
     if (!drive.GetFileInfo(0, record, info, false) || !info.isDeleted || info.fileName != file.name() ||
@@ -25,9 +30,10 @@ bool stillTheScannedFile(const FileNode& file, CNTFSDrive& drive, MftRecordBytes
         // The first level names the volume; "?" holds files whose folder chain was broken.
         return folder->name() == QLatin1String("?") || info.parentRecord == kRootFolderRecord;
     }
-    auto parent = drive.ReadMftRecord(info.parentRecord);
-    NTFSFileInfo parentInfo;
-    return parent && drive.GetFileInfo(0, *parent, parentInfo, true) && parentInfo.fileName == folder->name();
+    auto parent = NtfsDriveParentLookup(drive).describeFolder(info.parentRecord);
+    if (!parent)
+        return platform::fail(parent.error());
+    return NtfsParentMatches({info.parentRecord, info.parentSequence}, *parent) && parent->fileName == folder->name();
 }
 
 } // namespace
@@ -42,31 +48,50 @@ CopyOutResult RecoverNtfsFile(const FileNode& file, CNTFSDrive& drive, platform:
     auto record = drive.ReadMftRecord(file.id);
     if (!record)
         return CopyOutResult::failure(reasonOf(record.error()), planned);
-    if (!stillTheScannedFile(file, drive, *record))
+    auto same = stillTheScannedFile(file, drive, *record);
+    if (!same)
+        return CopyOutResult::failure(reasonOf(same.error()), planned);
+    if (!*same)
         return CopyOutResult::failure(QString::fromLatin1(kRecordReusedReason), planned);
 
-    auto output = destination.createFile(folders, file.name(), platform::ExistingFile::Replace);
-    if (!output)
-        return CopyOutResult::failure(reasonOf(output.error()), planned);
-    const QString path = QString::fromStdString(output->relativePath());
-    auto fail = [&](const platform::Error& e) { return CopyOutResult::failure(reasonOf(e), path); };
-
+    // The output file is made when the first bytes (or the first hole) arrive. The reader hands
+    // nothing on before it has checked what the record alone tells (encrypted data, runs off the
+    // volume or short of the data, a compression unit it cannot use), so a file that fails for
+    // such a reason leaves nothing behind; one that fails later keeps what was written.
+    std::optional<platform::OutputFile> output;
+    auto ensureOutput = [&]() -> platform::Result<void> {
+        if (output)
+            return {};
+        auto made = destination.createFile(folders, file.name(), platform::ExistingFile::Replace);
+        if (!made)
+            return platform::fail(made.error());
+        output = std::move(*made);
+        return {};
+    };
     uint64_t written = 0;
     auto copied = drive.CopyFileData(
         *record,
         [&](std::span<const std::byte> chunk) -> platform::Result<void> {
-            auto w = output->write(chunk);
+            auto w = ensureOutput();
+            if (w)
+                w = output->write(chunk);
             if (w)
                 written += chunk.size();
             return w;
         },
         [&](uint64_t hole) -> platform::Result<void> {
             // Sparse stretches cost the destination nothing, as cp --sparse writes them.
-            auto s = output->skip(hole);
+            auto s = ensureOutput();
+            if (s)
+                s = output->skip(hole);
             if (s)
                 written += hole;
             return s;
         });
+    if (copied)
+        copied = ensureOutput(); // an empty file
+    const QString path = output ? QString::fromStdString(output->relativePath()) : planned;
+    auto fail = [&](const platform::Error& e) { return CopyOutResult::failure(reasonOf(e), path); };
     if (!copied)
         return fail(copied.error());
 

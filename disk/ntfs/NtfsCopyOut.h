@@ -11,11 +11,13 @@
 // NTFS file-name flags that the copy keeps.
 inline constexpr uint32_t kNtfsReadOnlyFlag = 0x0001;
 
-// Reads record `file.id` again and checks it still describes the file the scan listed (else
-// "record reused since the scan", nothing created), creates the output file (an older file of
-// that name is replaced) and streams the data into it: compressed data expanded, sparse
-// stretches left as holes, bytes past the valid data length as zeros. Fails with its reason when
-// the record cannot be read, the file cannot be created, the data lies outside the volume or is
-// encrypted, or cannot be read or written in full. A read-only file comes back without write
-// permission.
+// Reads record `file.id` again (by the numbering of the scan that found it) and checks it still
+// describes the file the scan listed, its folder looked up as the scan did (else "record reused
+// since the scan"), creates the output file (an older file of that name is replaced) and streams
+// the data into it: compressed data expanded, sparse stretches left as holes, bytes past the
+// valid data length as zeros. Fails with its reason when the record cannot be read, the file
+// cannot be created, the data lies outside the volume or is encrypted, or cannot be read or
+// written in full. What the record alone shows to be unreadable fails before the output file is
+// made, leaving nothing; a failure part-way keeps what was written. A read-only file comes back
+// without write permission.
 CopyOutResult RecoverNtfsFile(const FileNode& file, CNTFSDrive& drive, platform::DestinationFolder& destination);

@@ -129,8 +129,6 @@ Result<void> streamPlain(const NtfsVolumeGeometry& volume, const DataRunList& ru
             return r;
         remaining -= take;
     }
-    if (remaining > 0)
-        return platform::fail(shortRuns(dataSize - remaining, dataSize));
     return {};
 }
 
@@ -155,42 +153,129 @@ public:
             if (n > 0)
                 pieces.push_back({&run, offset_, n});
             bytes -= n;
-            offset_ += n;
-            if (offset_ == run.length) {
-                ++index_;
-                offset_ = 0;
-            }
+            advance(n);
         }
         return pieces;
     }
 
+    // Bytes from here to the end of the current run when that run is sparse, else 0.
+    uint64_t sparseAhead() const
+    {
+        return index_ < runs_.size() && runs_[index_].sparse ? runs_[index_].length - offset_ : 0;
+    }
+
+    // Moves past `bytes` of the current run (at most sparseAhead()).
+    void skip(uint64_t bytes) { advance(bytes); }
+
 private:
+    void advance(uint64_t bytes)
+    {
+        offset_ += bytes;
+        if (index_ < runs_.size() && offset_ == runs_[index_].length) {
+            ++index_;
+            offset_ = 0;
+        }
+    }
+
     const DataRunList& runs_;
     size_t index_ = 0;
     uint64_t offset_ = 0;
 };
 
-// A compression unit is stored one of three ways: all clusters present (not compressed), no
-// clusters (zeros), or its compressed bytes in the first clusters and a sparse tail.
+// A compressed stream as a row of steps. A compression unit is stored one of three ways: all
+// clusters present (not compressed), no clusters (zeros), or its compressed bytes in the first
+// clusters and a sparse tail. Whole units that lie in one sparse run are one step, however many:
+// a record may claim a petabyte of them, and the volume holds nothing for any.
+class UnitWalk {
+public:
+    struct Step {
+        uint64_t start = 0;   // stream byte of the step's first unit
+        uint64_t wanted = 0;  // stream bytes it gives (the data size may end inside it)
+        uint64_t covered = 0; // bytes its pieces cover
+        uint64_t stored = 0;  // of those, bytes with clusters
+        bool hole = false;    // whole units inside one sparse run: zeros, no pieces
+        std::vector<RunCursor::Piece> pieces;
+
+        bool compressed() const { return stored != 0 && stored != covered; }
+        // A stored or sparse unit whose runs end before its bytes do: known from the runs alone.
+        bool runsEndEarly() const { return !compressed() && covered < wanted; }
+    };
+
+    UnitWalk(const DataRunList& runs, const NtfsStreamShape& shape)
+        : cursor_(runs), unitBytes_(shape.compressionUnitBytes), dataSize_(shape.dataSize)
+    {
+    }
+
+    // The next step; false at the data's end.
+    bool next(Step& step)
+    {
+        if (position_ >= dataSize_)
+            return false;
+        const uint64_t left = dataSize_ - position_;
+        step = Step{};
+        step.start = position_;
+        if (const uint64_t units = cursor_.sparseAhead() / unitBytes_; units > 0) {
+            step.covered = units * unitBytes_;
+            step.hole = true;
+            cursor_.skip(step.covered);
+        } else {
+            step.pieces = cursor_.take(unitBytes_);
+            for (const auto& p : step.pieces) {
+                step.covered += p.bytes;
+                step.stored += p.run->sparse ? 0 : p.bytes;
+            }
+        }
+        step.wanted = std::min(step.hole ? step.covered : unitBytes_, left);
+        position_ += step.wanted;
+        return true;
+    }
+
+private:
+    RunCursor cursor_;
+    uint64_t unitBytes_;
+    uint64_t dataSize_;
+    uint64_t position_ = 0;
+};
+
+// The runs hold every byte of the data, checked before anything is handed on: a file whose runs
+// end early fails whole instead of leaving its first part behind.
+Result<void> checkCoverage(const DataRunList& runs, const NtfsStreamShape& shape)
+{
+    if (shape.compressionUnitBytes == 0) {
+        uint64_t held = 0;
+        for (const DataRun& run : runs) {
+            if (held >= shape.dataSize)
+                break;
+            held += std::min(run.length, shape.dataSize - held);
+        }
+        if (held < shape.dataSize)
+            return platform::fail(shortRuns(held, shape.dataSize));
+        return {};
+    }
+    UnitWalk walk(runs, shape);
+    for (UnitWalk::Step step; walk.next(step);) {
+        if (step.runsEndEarly())
+            return platform::fail(shortRuns(step.start + step.covered, shape.dataSize));
+    }
+    return {};
+}
+
 Result<void> streamCompressed(const NtfsVolumeGeometry& volume, const DataRunList& runs,
                               const NtfsStreamShape& shape, StreamWriter& out)
 {
-    const uint64_t unitBytes = shape.compressionUnitBytes;
-    RunCursor cursor(runs);
-    std::vector<std::byte> stored, expanded(static_cast<size_t>(unitBytes));
-    for (uint64_t unitStart = 0; unitStart < shape.dataSize; unitStart += unitBytes) {
-        const uint64_t wanted = std::min(unitBytes, shape.dataSize - unitStart);
-        const auto pieces = cursor.take(unitBytes);
-        uint64_t real = 0, total = 0;
-        for (const auto& p : pieces) {
-            total += p.bytes;
-            real += p.run->sparse ? 0 : p.bytes;
+    std::vector<std::byte> stored, expanded(static_cast<size_t>(shape.compressionUnitBytes));
+    UnitWalk walk(runs, shape);
+    for (UnitWalk::Step step; walk.next(step);) {
+        if (step.runsEndEarly()) // checked before the first byte; kept here for the stream alone
+            return platform::fail(shortRuns(step.start + step.covered, shape.dataSize));
+        if (step.hole) {
+            if (auto r = out.zeros(step.wanted); !r)
+                return r;
+            continue;
         }
-        if (real == total || real == 0) {
-            if (total < wanted)
-                return platform::fail(shortRuns(unitStart + total, shape.dataSize));
-            uint64_t left = wanted;
-            for (const auto& p : pieces) {
+        if (!step.compressed()) {
+            uint64_t left = step.wanted;
+            for (const auto& p : step.pieces) {
                 const uint64_t n = std::min(left, p.bytes);
                 auto r = p.run->sparse ? out.zeros(n) : copyRun(volume, *p.run, p.offset, n, out);
                 if (!r)
@@ -199,9 +284,9 @@ Result<void> streamCompressed(const NtfsVolumeGeometry& volume, const DataRunLis
             }
             continue;
         }
-        stored.resize(static_cast<size_t>(real));
+        stored.resize(static_cast<size_t>(step.stored));
         size_t filled = 0;
-        for (const auto& p : pieces) {
+        for (const auto& p : step.pieces) {
             if (p.run->sparse)
                 continue;
             auto at = deviceByteOf(volume, *p.run, p.offset);
@@ -213,8 +298,8 @@ Result<void> streamCompressed(const NtfsVolumeGeometry& volume, const DataRunLis
         }
         if (auto r = decompressLznt1(stored, expanded); !r)
             return platform::fail(std::move(Error(r.error()).within("compression unit at byte " +
-                                                                   std::to_string(unitStart))));
-        if (auto r = out.bytes(std::span(expanded).first(static_cast<size_t>(wanted))); !r)
+                                                                   std::to_string(step.start))));
+        if (auto r = out.bytes(std::span(expanded).first(static_cast<size_t>(step.wanted))); !r)
             return r;
     }
     return {};
@@ -251,6 +336,8 @@ Result<void> streamNtfsRuns(const NtfsVolumeGeometry& volume, const DataRunList&
     if (unit != 0 && used % unit != 0 && __builtin_add_overflow(used, unit - used % unit, &used))
         used = UINT64_MAX;
     if (auto r = checkRuns(volume, runs, used); !r)
+        return r;
+    if (auto r = checkCoverage(runs, shape); !r)
         return r;
     StreamWriter out(shape, sink, holes);
     return unit != 0 ? streamCompressed(volume, runs, shape, out) : streamPlain(volume, runs, shape.dataSize, out);

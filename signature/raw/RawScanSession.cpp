@@ -37,12 +37,13 @@ uint64_t readOrZero(const UnitDevice& device, uint64_t areaByte, std::span<std::
 } // namespace
 
 std::expected<RawSaved, RawCopyError> RawScanSession::SaveUnits(const QString& path, uint64_t startUnit,
-                                                                 uint64_t size) const
+                                                                 uint64_t size,
+                                                                 const platform::WriteProgress& progress) const
 {
     // Through the destination writer like every recovered file: a cleaned name, no link followed,
     // given to the invoking user; a file that exists already is refused.
     const QFileInfo target(path);
-    platform::DestinationFolder folder(target.absolutePath().toStdString());
+    platform::DestinationFolder folder(target.absolutePath().toStdString(), progress);
     auto out = folder.createFile({}, target.fileName(), platform::ExistingFile::Refuse);
     if (!out)
         return failure(RawCopyError::Create, out.error());
@@ -78,12 +79,13 @@ std::expected<RawSaved, RawCopyError> RawScanSession::SaveUnits(const QString& p
     return result;
 }
 
-std::expected<RawSaved, RawCopyError> RawScanSession::SaveHit(const QString& path, uint64_t hitIndex) const
+std::expected<RawSaved, RawCopyError> RawScanSession::SaveHit(const QString& path, uint64_t hitIndex,
+                                                               const platform::WriteProgress& progress) const
 {
     if (hitIndex >= hits_.size())
         return failure(RawCopyError::NoSuchHit,
                        platform::Error::fromCode(platform::win::InvalidParameter, "No such hit"));
-    return SaveUnits(path, hits_[hitIndex].startUnit, hits_[hitIndex].size);
+    return SaveUnits(path, hits_[hitIndex].startUnit, hits_[hitIndex].size, progress);
 }
 
 std::expected<QByteArray, RawCopyError> RawScanSession::ReadHit(uint64_t hitIndex, uint64_t maxBytes) const
@@ -94,9 +96,9 @@ std::expected<QByteArray, RawCopyError> RawScanSession::ReadHit(uint64_t hitInde
     const RawHit& hit = hits_[hitIndex];
     const uint64_t length = std::min({hit.size, maxBytes, uint64_t(INT32_MAX)});
     QByteArray bytes(static_cast<qsizetype>(length), '\0');
-    auto read = device_.readBytes(hit.startUnit * device_.unitBytes(),
-                                  std::span(reinterpret_cast<std::byte*>(bytes.data()), static_cast<size_t>(length)));
-    if (!read)
-        return std::unexpected(RawCopyError{RawCopyError::Read, read.error()});
+    // The preview shows what a recovery writes: units that cannot be read are zeros there, and
+    // a partly readable hit is shown rather than refused.
+    (void)readOrZero(device_, hit.startUnit * device_.unitBytes(),
+                     std::span(reinterpret_cast<std::byte*>(bytes.data()), static_cast<size_t>(length)));
     return bytes;
 }

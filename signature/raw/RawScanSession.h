@@ -3,6 +3,7 @@
 #pragma once
 
 #include "signature/raw/RawHit.h"
+#include "platform/DestinationFolder.h"
 #include "signature/sweep/UnitDevice.h"
 
 #include <QByteArray>
@@ -12,7 +13,7 @@
 #include <vector>
 
 struct RawCopyError {
-    enum Kind { NoSuchHit, Create, Read, Write } kind;
+    enum Kind { NoSuchHit, Create, Write } kind;
     platform::Error error;
 };
 
@@ -35,9 +36,13 @@ public:
     // device's real length (an image whose last sector is partial). An existing file is left
     // alone (Create fails). A unit that cannot be read is written as zeros and counted; a write
     // failure removes the partial file. Copies in bounded chunks, whatever the size.
-    std::expected<RawSaved, RawCopyError> SaveUnits(const QString& path, uint64_t startUnit, uint64_t size) const;
-    std::expected<RawSaved, RawCopyError> SaveHit(const QString& path, uint64_t hitIndex) const;
-    // The first min(size, maxBytes) bytes of hit i, for a preview.
+    // `progress` is told the bytes as they are written.
+    std::expected<RawSaved, RawCopyError> SaveUnits(const QString& path, uint64_t startUnit, uint64_t size,
+                                                    const platform::WriteProgress& progress = {}) const;
+    std::expected<RawSaved, RawCopyError> SaveHit(const QString& path, uint64_t hitIndex,
+                                                  const platform::WriteProgress& progress = {}) const;
+    // The first min(size, maxBytes) bytes of hit i, for a preview: what SaveHit writes there,
+    // units that cannot be read as zeros.
     std::expected<QByteArray, RawCopyError> ReadHit(uint64_t hitIndex, uint64_t maxBytes) const;
 
 private:

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sys/resource.h>
@@ -87,6 +89,59 @@ TEST(DestinationFolder, DoesNotFollowSymbolicLinks)
     EXPECT_FALSE(dest.createFile({"link"}, "a.txt", ExistingFile::Replace));
     EXPECT_FALSE(dest.createFile({}, "file.txt", ExistingFile::Replace));
     EXPECT_TRUE(QDir(outside.path()).isEmpty());
+}
+
+// What stands where a folder or the file must go is named: a link is not followed, and is said
+// to be a link.
+TEST(DestinationFolder, WhatIsInTheWayIsNamed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QDir&)> plant;
+        std::vector<QString> folders;
+        const char* reason;
+    };
+    QTemporaryDir outside;
+    const QByteArray elsewhere = outside.path().toUtf8();
+    const Case cases[] = {
+        {"a link where a folder must go",
+         [&](const QDir& d) { ASSERT_EQ(::symlink(elsewhere, d.filePath("docs").toUtf8()), 0); }, {"docs"},
+         "a link of that name is in the way"},
+        {"a link where the file must go",
+         [&](const QDir& d) { ASSERT_EQ(::symlink(elsewhere + "/a.txt", d.filePath("a.txt").toUtf8()), 0); }, {},
+         "a link of that name is in the way"},
+        {"a file where a folder must go", [](const QDir& d) { QFile(d.filePath("docs")).open(QIODevice::WriteOnly); },
+         {"docs"}, "a file of that name is in the way"},
+        {"a folder where the file must go", [](const QDir& d) { d.mkdir("a.txt"); }, {},
+         "a folder of that name is in the way"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        c.plant(QDir(dir.path()));
+        DestinationFolder dest(dir.path().toStdString());
+        auto file = dest.createFile(c.folders, "a.txt", ExistingFile::Replace);
+        ASSERT_FALSE(file);
+        EXPECT_EQ(file.error().reason(), c.reason);
+    }
+    EXPECT_TRUE(QDir(outside.path()).isEmpty());
+}
+
+// Progress is told every piece a write hands to the file system, and every hole, as they reach
+// the file: a window follows one long file while it is copied.
+TEST(DestinationFolder, WritesTellTheirProgressPieceByPiece)
+{
+    QTemporaryDir dir;
+    std::vector<uint64_t> told;
+    DestinationFolder dest(dir.path().toStdString(), [&](uint64_t bytes) { told.push_back(bytes); });
+    auto file = dest.createFile({}, "a.bin", ExistingFile::Replace);
+    ASSERT_TRUE(file);
+    const std::vector<std::byte> data(3 * platform::kWriteProgressPieceBytes + 5);
+    ASSERT_TRUE(file->write(data));
+    ASSERT_TRUE(file->skip(uint64_t{1} << 30));
+    ASSERT_TRUE(file->close());
+    const uint64_t piece = platform::kWriteProgressPieceBytes;
+    EXPECT_EQ(told, (std::vector<uint64_t>{piece, piece, piece, 5, uint64_t{1} << 30}));
 }
 
 TEST(DestinationFolder, SameNameInOneRecoveryGetsANumber)
@@ -249,27 +304,42 @@ TEST(DestinationFolder, SkippedBytesAreHolesAndSetTheLength)
 
 namespace {
 
-// A destination that cannot hold the file's length (here: a file-size limit, as FAT has at
-// 4 GiB) fails the file with the system's reason when the length is set.
+// A file the destination cannot hold fails with that reason: a length past a file-size limit (as
+// FAT has at 4 GiB) when the length is set at close, a hole past the largest offset the
+// destination allows (ext4 refuses a petabyte; no file system takes one past 2^63) at once, not
+// as an "invalid argument".
 TEST(DestinationFolder, ALengthTheDestinationCannotHoldFails)
 {
-    QTemporaryDir dir;
-    DestinationFolder dest(dir.path().toStdString());
-    auto file = dest.createFile({}, "big.bin", ExistingFile::Replace);
-    ASSERT_TRUE(file);
-    ASSERT_TRUE(file->write(bytesOf("head")));
-    ASSERT_TRUE(file->skip(uint64_t{1} << 20));
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-    auto closed = file->close();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    ASSERT_FALSE(closed);
-    EXPECT_EQ(closed.error().reason(), "the destination cannot hold a file this large");
+    struct Case {
+        const char* name;
+        uint64_t hole;
+        rlim_t sizeLimit; // RLIM_INFINITY: none
+    };
+    const Case cases[] = {
+        {"past a file-size limit", uint64_t{1} << 20, 4096},
+        {"past the largest offset", uint64_t(INT64_MAX), RLIM_INFINITY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        DestinationFolder dest(dir.path().toStdString());
+        auto file = dest.createFile({}, "big.bin", ExistingFile::Replace);
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->write(bytesOf("head")));
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit limited = saved;
+        limited.rlim_cur = std::min(c.sizeLimit, saved.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+        auto done = file->skip(c.hole);
+        if (done)
+            done = file->close();
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previous);
+        ASSERT_FALSE(done);
+        EXPECT_EQ(done.error().reason(), "the destination cannot hold a file this large");
+    }
 }
 
 } // namespace

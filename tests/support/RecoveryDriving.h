@@ -14,14 +14,17 @@
 #include <functional>
 #include <semaphore>
 
-// A main window whose recovery copies through a test copier instead of the scan's reader.
+// A main window whose recovery copies through a test copier instead of the scan's reader; the
+// copier may write through the recovery's destination folder.
 class CopierWindow : public TestMainWindow {
 public:
     std::function<CopyOutResult(const FileNode&)> copier;
+    platform::DestinationFolder* destination = nullptr; // the running recovery's
 
 protected:
-    std::optional<RecoveryPlan> PlanCopies(platform::DestinationFolder&, const QString&) override
+    std::optional<RecoveryPlan> PlanCopies(platform::DestinationFolder& folder, const QString&) override
     {
+        destination = &folder;
         return RecoveryPlan{copier, RecoveryWalkRules{}};
     }
 };

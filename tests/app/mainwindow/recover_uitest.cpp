@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
+#include <QLocale>
 #include <QTreeWidget>
 #include <QProgressBar>
 
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <semaphore>
 #include <thread>
 
 using namespace recovery_test;
@@ -316,6 +318,39 @@ private slots:
         QVERIFY(!save->isVisible());
         QCOMPARE(window->lastRecovery.recovered, uint64_t(2));
         QVERIFY(!anyMarked(window->resultRoot()));
+    }
+
+    // One long file moves the count while it is copied: with 1 MiB of a 3 MiB file written, the
+    // "Save" window shows that MiB before the file is done.
+    void theCountFollowsTheBytesOfTheFileBeingCopied()
+    {
+        auto window = openCopierWindow();
+        CSaveDataDlg* save = window->saveProgress;
+        std::atomic<bool> firstWritten{false};
+        std::binary_semaphore release(0);
+        const std::vector<std::byte> mebibyte(1 << 20, std::byte{7});
+        window->copier = [&](const FileNode& file) {
+            auto out = window->destination->createFile({}, file.name(), platform::ExistingFile::Replace);
+            if (!out || !out->write(mebibyte))
+                return CopyOutResult::failure(QStringLiteral("cannot write"), file.name());
+            firstWritten = true;
+            (void)release.try_acquire_for(std::chrono::seconds(20));
+            for (int i = 0; i < 2; ++i)
+                (void)out->write(mebibyte);
+            (void)out->close();
+            return CopyOutResult::success(3 << 20, file.name());
+        };
+        showMarkedFiles(*window, 1, 3 << 20);
+        window->OnRecover();
+        QTRY_VERIFY_WITH_TIMEOUT(firstWritten.load(), 10000);
+        const QString oneMebibyte = QLocale::c().formattedDataSize(1 << 20, 1, QLocale::DataSizeTraditionalFormat);
+        QTRY_COMPARE_WITH_TIMEOUT(save->copiedLabel()->text(), oneMebibyte, 5000);
+        QVERIFY(window->RecoveryRunning());
+        release.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->RecoveryRunning(), 10000);
+        QCOMPARE(save->copiedLabel()->text(),
+                 QLocale::c().formattedDataSize(3 << 20, 1, QLocale::DataSizeTraditionalFormat));
+        QCOMPARE(QFileInfo(dest_ + "/0.bin").size(), qint64(3 << 20));
     }
 
     // The "Save" window has no Cancel: Escape and its caption's close button leave it open and the

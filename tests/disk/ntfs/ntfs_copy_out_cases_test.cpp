@@ -72,6 +72,30 @@ protected:
         destination = out.path().toStdString();
     }
 
+    using Patch = std::function<void(damage::ImagePatcher&, uint64_t record)>;
+
+    // Recovers `paths` from a copy of the image in `work` where `patch` changed the record of
+    // `target` after the scan listed it, into `work`/out.
+    RecoveryStats recoverPatched(const QTemporaryDir& work, const std::vector<QString>& paths, const QString& target,
+                                 const Patch& patch)
+    {
+        const std::string copy = work.filePath("copy.img").toStdString();
+        fs::copy_file(fixture.image, copy);
+        auto drive = openDrive(copy, kStartSector);
+        EXPECT_TRUE(drive);
+        if (!drive)
+            return {};
+        auto root = newRoot();
+        for (const QString& path : paths)
+            addScanned(root.get(), fixture.file(path));
+        {
+            damage::ImagePatcher patcher(copy, kStartSector * 512);
+            patch(patcher, fixture.file(target).record);
+        }
+        fs::create_directory(work.filePath("out").toStdString());
+        return recover(*root, drive, work.filePath("out").toStdString());
+    }
+
     Fixture fixture;
     QTemporaryDir out;
     std::string destination;
@@ -151,10 +175,10 @@ TEST_F(NtfsCopyOutCases, SparseStretchesBecomeHoles)
 }
 
 // One field of plain/a.bin's record changed after the scan listed it: a.bin fails with its
-// reason (or comes back with its true bytes), and plain/b.bin and plain/c.bin still come back.
+// reason, leaving nothing in the destination (or comes back with its true bytes), and plain/b.bin
+// and plain/c.bin still come back.
 TEST_F(NtfsCopyOutCases, ADamagedOrReusedRecordFailsAloneWithItsReason)
 {
-    using Patch = std::function<void(damage::ImagePatcher&, uint64_t record)>;
     const uint64_t kData = 0x80, kName = 0x30;
     struct Case {
         const char* name;
@@ -202,31 +226,105 @@ TEST_F(NtfsCopyOutCases, ADamagedOrReusedRecordFailsAloneWithItsReason)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir work;
-        const std::string copy = work.filePath("copy.img").toStdString();
-        fs::copy_file(fixture.image, copy);
-        auto drive = openDrive(copy, kStartSector);
-        ASSERT_TRUE(drive);
-        auto root = newRoot();
-        for (const QString& path : {QStringLiteral("plain/a.bin"), QStringLiteral("plain/b.bin"), QStringLiteral("plain/c.bin")})
-            addScanned(root.get(), fixture.file(path));
-        {
-            damage::ImagePatcher patcher(copy, kStartSector * 512);
-            c.patch(patcher, fixture.file("plain/a.bin").record);
-        }
+        const RecoveryStats stats = recoverPatched(work, {"plain/a.bin", "plain/b.bin", "plain/c.bin"}, "plain/a.bin", c.patch);
         const std::string dest = work.filePath("out").toStdString();
-        fs::create_directory(dest);
-        const RecoveryStats stats = recover(*root, drive, dest);
         if (*c.reason) {
             EXPECT_EQ(stats.recovered, 2u);
             ASSERT_EQ(stats.failures.size(), 1u);
             EXPECT_EQ(stats.failures[0].path, QStringLiteral("plain/a.bin"));
             EXPECT_EQ(stats.failures[0].reason, QString::fromLatin1(c.reason));
+            EXPECT_EQ(listTree(dest), (std::vector<std::string>{"plain", "plain/b.bin", "plain/c.bin"}));
         } else {
             EXPECT_EQ(stats.recovered, 3u);
             EXPECT_TRUE(test_images::readFile(dest + "/plain/a.bin") == c.bytes(fixture.original("plain/a.bin")));
         }
         for (const char* other : {"plain/b.bin", "plain/c.bin"})
             EXPECT_TRUE(test_images::readFile(dest + "/" + other) == fixture.original(other)) << other;
+    }
+}
+
+// The virtual cluster `vcn` of record N's data stream on the volume, from its run list.
+uint64_t clusterOf(damage::ImagePatcher& p, uint64_t record, uint64_t vcn)
+{
+    uint64_t at = p.runList(record, 0x80), first = 0;
+    int64_t lcn = 0;
+    for (uint8_t header; (header = p.u8(at)) != 0;) {
+        const int lengthBytes = header & 0x0F, offsetBytes = header >> 4;
+        uint64_t length = 0, offset = 0;
+        for (int i = 0; i < lengthBytes; ++i)
+            length |= uint64_t(p.u8(at + 1 + i)) << (8 * i);
+        for (int i = 0; i < offsetBytes; ++i)
+            offset |= uint64_t(p.u8(at + 1 + lengthBytes + i)) << (8 * i);
+        if (offsetBytes > 0 && offsetBytes < 8 && (offset >> (8 * offsetBytes - 1)) & 1)
+            offset |= ~uint64_t(0) << (8 * offsetBytes); // a negative step back
+        lcn += int64_t(offset);
+        if (offsetBytes > 0 && vcn >= first && vcn < first + length)
+            return uint64_t(lcn) + (vcn - first);
+        first += length;
+        at += 1 + lengthBytes + offsetBytes;
+    }
+    ADD_FAILURE() << "no stored cluster at vcn " << vcn;
+    return 0;
+}
+
+// comp/text.txt is stored in compression units of 16 clusters. A damage the record shows (a unit
+// size it cannot have, runs that end before the data) and an undecodable first unit leave nothing
+// behind; an undecodable later unit leaves the units before it, and the file is named failed.
+// comp/small.txt and plain/b.bin still come back.
+TEST_F(NtfsCopyOutCases, DamagedCompressionFailsWithItsReasonAndLeavesOnlyWhatWasWhole)
+{
+    constexpr uint64_t kUnitBytes = 16 * 4096;
+    // A chunk that refers back before its start: its unit cannot be expanded.
+    const auto undecodable = [](damage::ImagePatcher& p, uint64_t cluster) {
+        p.put(cluster * 4096, 0x8002, 2); // compressed chunk of 3 bytes
+        p.put(cluster * 4096 + 2, 0x01, 1); // one back-reference
+        p.put(cluster * 4096 + 3, 0, 2);
+    };
+    struct Case {
+        const char* name;
+        Patch patch;
+        const char* reason;
+        uint64_t bytesKept; // of text.txt; 0: no file
+    };
+    const Case cases[] = {
+        {"a unit of 2^0 clusters",
+         [](damage::ImagePatcher& p, uint64_t r) { p.put(p.attribute(r, 0x80) + 0x22, 0, 1); },
+         "compression unit of 2^0 clusters", 0},
+        {"runs that end after the first unit",
+         [](damage::ImagePatcher& p, uint64_t r) {
+             // The first unit's stored run and its sparse tail, then the end of the list.
+             uint64_t at = p.runList(r, 0x80);
+             for (int run = 0; run < 2; ++run)
+                 at += 1 + (p.u8(at) & 0x0F) + (p.u8(at) >> 4);
+             p.put(at, 0, 1);
+         },
+         "data runs hold 65536 of", 0},
+        {"an undecodable first unit", [&](damage::ImagePatcher& p, uint64_t r) { undecodable(p, clusterOf(p, r, 0)); },
+         "back-reference before the chunk's start", 0},
+        {"an undecodable second unit",
+         [&](damage::ImagePatcher& p, uint64_t r) { undecodable(p, clusterOf(p, r, 16)); },
+         "back-reference before the chunk's start", kUnitBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        const RecoveryStats stats =
+            recoverPatched(work, {"comp/small.txt", "comp/text.txt", "plain/b.bin"}, "comp/text.txt", c.patch);
+        const std::string dest = work.filePath("out").toStdString();
+        EXPECT_EQ(stats.recovered, 2u);
+        ASSERT_EQ(stats.failures.size(), 1u);
+        EXPECT_EQ(stats.failures[0].path, QStringLiteral("comp/text.txt"));
+        EXPECT_TRUE(stats.failures[0].reason.startsWith(QString::fromLatin1(c.reason)))
+            << stats.failures[0].reason.toStdString();
+        for (const char* other : {"comp/small.txt", "plain/b.bin"})
+            EXPECT_TRUE(test_images::readFile(dest + "/" + other) == fixture.original(other)) << other;
+        std::vector<std::string> left{"comp", "comp/small.txt", "plain", "plain/b.bin"};
+        if (c.bytesKept > 0) {
+            left.insert(left.begin() + 2, "comp/text.txt");
+            EXPECT_TRUE(test_images::readFile(dest + "/comp/text.txt") ==
+                        fixture.original("comp/text.txt").substr(0, c.bytesKept));
+        }
+        EXPECT_EQ(listTree(dest), left);
     }
 }
 

@@ -195,7 +195,7 @@ TEST(RawScanSession, HitsAreClippedToTheDevicesEnd)
 }
 
 // Units that cannot be read (here: the image shrank after the scan opened it) are written as
-// zeros and counted; the units around them keep their bytes.
+// zeros and counted; the units around them keep their bytes. The preview shows the same.
 TEST(RawScanSession, UnreadableUnitsAreWrittenAsZeros)
 {
     const Image image = patterned(64 * 512);
@@ -208,5 +208,9 @@ TEST(RawScanSession, UnreadableUnitsAreWrittenAsZeros)
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->bytes, 10u * 512);
     EXPECT_EQ(saved->unreadableUnits, 6u);
-    EXPECT_EQ(test_images::readFile(out.toStdString()), slice(image, 2 * 512, 4 * 512) + std::string(6 * 512, '\0'));
+    const std::string expected = slice(image, 2 * 512, 4 * 512) + std::string(6 * 512, '\0');
+    EXPECT_EQ(test_images::readFile(out.toStdString()), expected);
+    auto preview = session.ReadHit(0, UINT64_MAX);
+    ASSERT_TRUE(preview.has_value());
+    EXPECT_EQ(preview->toStdString(), expected);
 }
