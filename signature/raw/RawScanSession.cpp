@@ -48,8 +48,8 @@ std::expected<RawSaved, RawCopyError> RawScanSession::SaveUnits(const QString& p
     if (!out)
         return failure(RawCopyError::Create, out.error());
 
-    // The sweep sizes a hit by whole units and its type's largest size; the device may end
-    // before (an image whose last sector is partial).
+    // The sweep already ends every hit at the device's end; the device may have shrunk since
+    // the scan (a disk that lost its last sectors, an image cut short).
     const uint64_t startByte = startUnit * device_.unitBytes();
     const uint64_t areaStart = device_.partitionStart() * device_.unitBytes();
     const uint64_t deviceBytes = device_ ? device_.device()->sizeBytes() : 0;
