@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <array>
 
 bool CUndeleteDlg::IsCommandEnabled(int id) const
 {
@@ -93,10 +94,10 @@ void CUndeleteDlg::OnSwitchPage(int tab)
 // be seen. So the focus goes into the shown panes first, and only then are the others hidden.
 void CUndeleteDlg::ShowPanes(bool disks)
 {
-    QWidget* const shown[] = {disks ? static_cast<QWidget*>(driveTree) : resultTree,
-                              disks ? static_cast<QWidget*>(infoPanel) : resultList};
-    QWidget* const hidden[] = {disks ? static_cast<QWidget*>(resultTree) : driveTree,
-                               disks ? static_cast<QWidget*>(resultList) : infoPanel};
+    const std::array<QWidget*, 2> disksPanes{driveTree, infoPanel};
+    const std::array<QWidget*, 2> resultPanes{resultTree, resultList};
+    const auto& shown = disks ? disksPanes : resultPanes;
+    const auto& hidden = disks ? resultPanes : disksPanes;
     for (QWidget* pane : shown)
         pane->show();
     shown[0]->setFocus(Qt::OtherFocusReason);
