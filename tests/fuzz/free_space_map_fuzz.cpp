@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (load.map)
             askEveryUnit(*load.map, units);
     }
-    if (auto bitmap = defaultNtfsBitmapOpener()(device, 0, size)) {
+    if (auto bitmap = defaultNtfsBitmapOpener()(device, 0, size).bitmap) {
         NtfsFreeSpaceMap map(std::move(bitmap), 512);
         askEveryUnit(map, units);
     }
