@@ -27,7 +27,11 @@ public:
 void CUndeleteDlg::FillDriveTree()
 {
     computerItem = new QTreeWidgetItem(driveTree, QStringList{Translate(QStringLiteral("My computer"))});
+    driveProblems_.clear();
     auto result = ScanLogicalDrives(*this);
+    if (!driveProblems_.isEmpty())
+        uiServices().messageBox(this, driveProblems_.join(QStringLiteral("\n\n")), QStringLiteral("Disks"),
+                                UiServices::Ok, UiServices::Warning);
     if (result)
         return;
     const platform::Error& error = result.error();
@@ -55,6 +59,8 @@ void CUndeleteDlg::ExpandRoot()
     if (computerItem != nullptr)
         computerItem->setExpanded(true);
 }
+
+void CUndeleteDlg::ReportProblem(const QString& message) { driveProblems_.push_back(message); }
 
 const PartitionRecord* CUndeleteDlg::SelectedPartition() const
 {

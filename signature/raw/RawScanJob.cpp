@@ -20,7 +20,7 @@ MapLoad loadMap(FreeMapKind kind, const UnitDevice& device, const NtfsBitmapOpen
     case FreeMapKind::Fat12:
     case FreeMapKind::Fat16:
     case FreeMapKind::Fat32: {
-        FatMapLoad fat = loadFatFreeSpaceMap(device, kind);
+        FatMapLoad fat = loadFatFreeSpaceMap(device);
         return {std::move(fat.map), fat.message};
     }
     case FreeMapKind::Ntfs: {
