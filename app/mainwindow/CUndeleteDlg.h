@@ -309,7 +309,7 @@ private:
     QMenuBar* menuBar_ = nullptr;
     std::array<QAction*, ToolbarButtonCount> toolbarActions_{};
     std::array<QLabel*, 3> statusPanes_{};
-    QStringList driveProblems_; // what the enumeration could not list, shown once the tree is filled
+    QStringList driveProblems_; // what the enumeration could not list, told once the window shows
     QString scanTotalLabel_;   // the running scan's translated status-bar labels
     QString scanDeletedLabel_;
 };

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -29,9 +30,12 @@ void CUndeleteDlg::FillDriveTree()
     computerItem = new QTreeWidgetItem(driveTree, QStringList{Translate(QStringLiteral("My computer"))});
     driveProblems_.clear();
     auto result = ScanLogicalDrives(*this);
-    if (!driveProblems_.isEmpty())
-        uiServices().messageBox(this, driveProblems_.join(QStringLiteral("\n\n")), QStringLiteral("Disks"),
-                                UiServices::Ok, UiServices::Warning);
+    if (!driveProblems_.isEmpty()) {
+        // Told once the window shows the filled tree, so that the user sees what was listed.
+        QTimer::singleShot(0, this, [this, text = driveProblems_.join(QStringLiteral("\n\n"))] {
+            uiServices().messageBox(this, text, QStringLiteral("Disks"), UiServices::Ok, UiServices::Warning);
+        });
+    }
     if (result)
         return;
     const platform::Error& error = result.error();

@@ -44,6 +44,26 @@ RawScanRequest requestFor(const PartitionRecord& record)
     return request;
 }
 
+// The RAW scan of an entry carves the deleted samples and nothing else, with no message: in
+// allocation order, each hit is of its sample's type and starts with its bytes.
+void expectOnlyTheDeletedSamples(const PartitionRecord& record, const std::vector<ManifestLine>& deleted)
+{
+    SignatureTable table;
+    ScanControl control;
+    RawScanOutcome outcome = RunRawScan(requestFor(record), table, control);
+    EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front().text.toStdString();
+    const auto& hits = outcome.session->hits();
+    ASSERT_EQ(hits.size(), deleted.size()) << describe(hits);
+    for (size_t i = 0; i < hits.size(); ++i) {
+        SCOPED_TRACE(deleted[i].name);
+        EXPECT_EQ(hits[i].typeName(), deleted[i].type);
+        auto bytes = outcome.session->ReadHit(i, UINT64_MAX);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(QCryptographicHash::hash(bytes->left(qsizetype(deleted[i].size)), QCryptographicHash::Md5)
+                      .toHex().toStdString(), deleted[i].md5);
+    }
+}
+
 } // namespace
 
 TEST(RawScanJob, FindsTheDeletedFilesOfFatPartitionsAndRecoversThem)
@@ -115,25 +135,11 @@ TEST(RawScanJob, DirtyOrRemovableFat16TablesStillKeepLiveFilesOut)
         unsetenv("QORVANE_DISK_IMAGES");
         ASSERT_EQ(sink.records.size(), 1u);
         ASSERT_EQ(sink.records[0].fsCode, fs_code::Fat16);
-        SignatureTable table;
-        ScanControl control;
-        RawScanOutcome outcome = RunRawScan(requestFor(sink.records[0]), table, control);
-        EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front().text.toStdString();
         std::vector<ManifestLine> deleted;
         for (const ManifestLine& m : readManifest(image))
             if (m.deleted)
                 deleted.push_back(m);
-        const auto& hits = outcome.session->hits();
-        ASSERT_EQ(hits.size(), deleted.size()) << describe(hits);
-        // In allocation order, each hit starts with its deleted file's bytes.
-        for (size_t i = 0; i < hits.size(); ++i) {
-            SCOPED_TRACE(deleted[i].name);
-            EXPECT_EQ(hits[i].typeName(), deleted[i].type);
-            auto bytes = outcome.session->ReadHit(i, UINT64_MAX);
-            ASSERT_TRUE(bytes.has_value());
-            EXPECT_EQ(QCryptographicHash::hash(bytes->left(qsizetype(deleted[i].size)), QCryptographicHash::Md5)
-                          .toHex().toStdString(), deleted[i].md5);
-        }
+        expectOnlyTheDeletedSamples(sink.records[0], deleted);
     }
 }
 
@@ -160,24 +166,11 @@ TEST(RawScanJob, EveryVolumeTheBootSectorsAndChainsShowYieldsItsDeletedSamples)
             const auto entry = std::find_if(entries.begin(), entries.end(),
                                             [&](const auto& e) { return e.record.startSector == start; });
             ASSERT_NE(entry, entries.end()) << "the volume is not listed";
-            SignatureTable table;
-            ScanControl control;
-            RawScanOutcome outcome = RunRawScan(requestFor(entry->record), table, control);
-            EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front().text.toStdString();
             std::vector<ManifestLine> deleted;
             for (const ManifestLine& m : manifest)
                 if (m.start == start && m.deleted)
                     deleted.push_back(m);
-            const auto& hits = outcome.session->hits();
-            ASSERT_EQ(hits.size(), deleted.size()) << describe(hits);
-            for (size_t i = 0; i < hits.size(); ++i) {
-                SCOPED_TRACE(deleted[i].name);
-                EXPECT_EQ(hits[i].typeName(), deleted[i].type);
-                auto bytes = outcome.session->ReadHit(i, UINT64_MAX);
-                ASSERT_TRUE(bytes.has_value());
-                EXPECT_EQ(QCryptographicHash::hash(bytes->left(qsizetype(deleted[i].size)), QCryptographicHash::Md5)
-                              .toHex().toStdString(), deleted[i].md5);
-            }
+            expectOnlyTheDeletedSamples(entry->record, deleted);
         }
     }
 }
