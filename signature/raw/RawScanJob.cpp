@@ -32,7 +32,7 @@ MapLoad loadMap(FreeMapKind kind, const UnitDevice& device, const NtfsBitmapOpen
     case FreeMapKind::Fat12:
     case FreeMapKind::Fat16:
     case FreeMapKind::Fat32: {
-        FatMapLoad fat = loadFatFreeSpaceMap(device, kind);
+        FatMapLoad fat = loadFatFreeSpaceMap(device);
         MapLoad load{std::move(fat.map), std::nullopt, std::nullopt};
         if (fat.message)
             load.message = ScanMessage{*fat.message, *fat.message, true, false};

@@ -39,6 +39,7 @@ const Image kImages[] = {
     {"super12.img"}, {"super16.img"}, {"super32.img"}, {"fat16-dirty.img"}, {"fat16-f0.img"}, {"demo.img"},
     {"layout.img"}, {"shortebr.img"}, {"wholefat.img"}, {"wholefat32.img"}, {"wholentfs.img"},
     {"mistyped.img"}, {"mistyped-ntfs.img"}, {"ebr-emptied.img"}, {"ebr-swapped.img"}, {"ebr-linux.img"},
+    {"fat-nojump.img"}, {"stale-whole.img"}, {"two-extended.img"}, {"cut-chain.img"},
     {"ntfs-mft0-intact.img"},
     {"ntfs-mft0-zeroed.img"},   // no table to load: only the full scan reads the records
     {"ntfs-reused-parent.img"}, // folders reused since their files were deleted

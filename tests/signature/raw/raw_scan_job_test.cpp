@@ -48,6 +48,26 @@ RawScanRequest requestFor(const PartitionRecord& record)
     return request;
 }
 
+// The RAW scan of an entry carves the deleted samples and nothing else, with no message: in
+// allocation order, each hit is of its sample's type and starts with its bytes.
+void expectOnlyTheDeletedSamples(const PartitionRecord& record, const std::vector<ManifestLine>& deleted)
+{
+    SignatureTable table;
+    ScanControl control;
+    RawScanOutcome outcome = RunRawScan(requestFor(record), table, control);
+    EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front().text.toStdString();
+    const auto& hits = outcome.session->hits();
+    ASSERT_EQ(hits.size(), deleted.size()) << describe(hits);
+    for (size_t i = 0; i < hits.size(); ++i) {
+        SCOPED_TRACE(deleted[i].name);
+        EXPECT_EQ(hits[i].typeName(), deleted[i].type);
+        auto bytes = outcome.session->ReadHit(i, UINT64_MAX);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(QCryptographicHash::hash(bytes->left(qsizetype(deleted[i].size)), QCryptographicHash::Md5)
+                      .toHex().toStdString(), deleted[i].md5);
+    }
+}
+
 } // namespace
 
 TEST(RawScanJob, FindsTheDeletedFilesOfFatPartitionsAndRecoversThem)
@@ -119,24 +139,42 @@ TEST(RawScanJob, DirtyOrRemovableFat16TablesStillKeepLiveFilesOut)
         unsetenv("QORVANE_DISK_IMAGES");
         ASSERT_EQ(sink.records.size(), 1u);
         ASSERT_EQ(sink.records[0].fsCode, fs_code::Fat16);
-        SignatureTable table;
-        ScanControl control;
-        RawScanOutcome outcome = RunRawScan(requestFor(sink.records[0]), table, control);
-        EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front().text.toStdString();
         std::vector<ManifestLine> deleted;
         for (const ManifestLine& m : readManifest(image))
             if (m.deleted)
                 deleted.push_back(m);
-        const auto& hits = outcome.session->hits();
-        ASSERT_EQ(hits.size(), deleted.size()) << describe(hits);
-        // In allocation order, each hit starts with its deleted file's bytes.
-        for (size_t i = 0; i < hits.size(); ++i) {
-            SCOPED_TRACE(deleted[i].name);
-            EXPECT_EQ(hits[i].typeName(), deleted[i].type);
-            auto bytes = outcome.session->ReadHit(i, UINT64_MAX);
-            ASSERT_TRUE(bytes.has_value());
-            EXPECT_EQ(QCryptographicHash::hash(bytes->left(qsizetype(deleted[i].size)), QCryptographicHash::Md5)
-                          .toHex().toStdString(), deleted[i].md5);
+        expectOnlyTheDeletedSamples(sink.records[0], deleted);
+    }
+}
+
+// Volumes that only their own boot sectors and the chains of their tables tell apart: a FAT16 in a
+// partition typed FAT32 without a jump instruction, a partition behind a stale whole-disk boot
+// sector, the logical partitions of two chains and of a cut one, exFAT. Each entry's RAW scan
+// sweeps with the map of the file system the entry names and carves exactly the deleted samples
+// of its volume, in allocation order, each hit starting with the sample's bytes: no live file, no
+// "Partition corrupted".
+TEST(RawScanJob, EveryVolumeTheBootSectorsAndChainsShowYieldsItsDeletedSamples)
+{
+    for (const char* name : {"fat-nojump.img", "stale-whole.img", "two-extended.img", "cut-chain.img", "exfat.img"}) {
+        SCOPED_TRACE(name);
+        const std::string image = test_images::fixture(name);
+        QORVANE_REQUIRE_IMAGE(image, name);
+        const auto entries = test_entries::listDriveEntries(image);
+        const auto manifest = readManifest(image);
+        std::set<uint64_t> starts;
+        for (const ManifestLine& m : manifest)
+            starts.insert(m.start);
+        ASSERT_FALSE(starts.empty());
+        for (uint64_t start : starts) {
+            SCOPED_TRACE(start);
+            const auto entry = std::find_if(entries.begin(), entries.end(),
+                                            [&](const auto& e) { return e.record.startSector == start; });
+            ASSERT_NE(entry, entries.end()) << "the volume is not listed";
+            std::vector<ManifestLine> deleted;
+            for (const ManifestLine& m : manifest)
+                if (m.start == start && m.deleted)
+                    deleted.push_back(m);
+            expectOnlyTheDeletedSamples(entry->record, deleted);
         }
     }
 }
