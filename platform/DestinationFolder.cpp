@@ -257,8 +257,8 @@ Result<int> DestinationFolder::openFolder(const std::vector<QString>& folders, s
         if (known == folders_.end()) {
             // A file and a folder of one recovery can clean to the same name ("..", "a/b" and
             // "a_b"): the folder takes the next free number, as a second file would.
-            for (int n = 2; created_.count(foldedKey(relative + name)) != 0 && n <= kMaxSameName; ++n)
-                name = withSuffix(base, n, false);
+            name = freeName(relative, base, false,
+                            [&](const std::string& n) { return created_.count(foldedKey(relative + n)) != 0; });
             folders_[foldedKey(asked)] = name;
         }
         bool madeNow = ::mkdirat(dir, name.c_str(), 0777) == 0;
@@ -282,6 +282,22 @@ Result<int> DestinationFolder::openFolder(const std::vector<QString>& folders, s
     return dir;
 }
 
+std::string DestinationFolder::freeName(const std::string& relative, const std::string& base, bool keepExtension,
+                                        const std::function<bool(const std::string&)>& taken)
+{
+    if (!taken(base))
+        return base;
+    int& next = nextNumber_.try_emplace(foldedKey(relative + base), 2).first->second;
+    std::string name = withSuffix(base, next, keepExtension);
+    // Still checked: a shortened long name, or a name that carries a number of its own
+    // ("a (3).txt"), can hold the form a later number gives.
+    while (taken(name) && next < kMaxSameName)
+        name = withSuffix(base, ++next, keepExtension);
+    if (next < kMaxSameName)
+        ++next;
+    return name;
+}
+
 int DestinationFolder::openStaged(int dir, std::string& name)
 {
     // Hidden, and tried afresh while something holds the name already (a run that was killed
@@ -303,14 +319,10 @@ Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& fol
     auto dir = openFolder(folders, relative);
     if (!dir)
         return fail(dir.error());
-    const std::string base = cleanPathComponent(fileName);
-    std::string name = base;
     // Numbered past the files and the folders this recovery has already written.
-    auto taken = [&](const std::string& n) {
+    const std::string name = freeName(relative, cleanPathComponent(fileName), true, [&](const std::string& n) {
         return created_.count(foldedKey(relative + n)) != 0 || madeFolders_.count(foldedKey(relative + n + "/")) != 0;
-    };
-    for (int n = 2; taken(name) && n <= kMaxSameName; ++n)
-        name = withSuffix(base, n);
+    });
 
     // Always a new file (O_EXCL): truncating an old one would write through its hard links and
     // hand a file outside the destination to the invoking user. O_EXCL also never opens a FIFO or

@@ -113,6 +113,11 @@ private:
     // Opens (making them as needed) the folders below the root; `relative` receives their path
     // as written, "a/b/", numbered where a file of this recovery already holds the name.
     Result<int> openFolder(const std::vector<QString>& folders, std::string& relative);
+    // `base` when `taken` does not hold it in the folder `relative`, else its next numbered form
+    // that `taken` does not hold, counting on from the last number given to `base` there;
+    // folders take the number after the whole name, files before the extension.
+    std::string freeName(const std::string& relative, const std::string& base, bool keepExtension,
+                         const std::function<bool(const std::string&)>& taken);
     // Opens a new hidden file in `dir` for a replacement, `name` receiving its name; -1 with
     // errno set when none can be made.
     int openStaged(int dir, std::string& name);
@@ -125,6 +130,9 @@ private:
     // Folders of this recovery: the cleaned path asked for ("a/b/") -> the path used.
     std::map<std::string, std::string> folders_;
     std::set<std::string> madeFolders_; // the paths used, "a/b (2)/"
+    // The next number to try for a name already taken in a folder ("a/b/name.ext"): the n-th file
+    // of one name starts where the one before it stopped, not at 2 again.
+    std::map<std::string, int> nextNumber_;
     uint64_t stagedCount_ = 0; // hidden replacement files opened, for their names
     uid_t ownerUid_ = static_cast<uid_t>(-1);
     gid_t ownerGid_ = static_cast<gid_t>(-1);
