@@ -61,33 +61,30 @@ std::string bytesAt(const std::string& image, uint64_t offset, uint64_t size)
     return bytes;
 }
 
-std::string copyFixture(const QTemporaryDir& work, const char* name)
-{
-    const std::string fixture = test_images::fixture(name);
-    if (fixture.empty() || !fs::exists(fixture))
-        return {};
-    const std::string copy = work.filePath(name).toStdString();
-    fs::copy_file(fixture, copy);
-    return copy;
-}
-
 RecoveryStats walk(const FileNode& root, const FileCopier& copy, const RecoveryWalkRules& rules)
 {
     return RecoverCheckedNodes(root, copy, rules, [] { return true; });
 }
 
-// FAT16: files placed by hand at clusters of fat16.img, as the walk lists them.
-std::unique_ptr<Subject> fatSubject(const QTemporaryDir& work)
+// A fast-scan recovery from `source`, as the Recover command plans it.
+auto planned(RecoverySource source)
 {
-    auto s = std::make_unique<Subject>(copyFixture(work, "fat16.img"));
-    if (s->image.empty())
-        return nullptr;
+    return [source](const FileNode& root, const std::string& destination) {
+        platform::DestinationFolder folder(destination);
+        auto plan = PlanRecovery(source, folder);
+        return plan ? walk(root, plan->copy, plan->rules) : RecoveryStats{};
+    };
+}
+
+// FAT16: files placed by hand at clusters of fat16.img, as the walk lists them.
+bool placeFatFiles(Subject* s)
+{
     auto device = platform::Device::open(s->image);
     if (!device)
-        return nullptr;
+        return false;
     auto opened = FatOpenVolume(*device, kFixtureStartSector * 512);
     if (!opened)
-        return nullptr;
+        return false;
     auto volume = std::make_shared<FatVolume>(std::move(*opened));
     const uint32_t bigCluster = 6000, smallCluster = 100;
     s->big = s->longest = addFile(s->root.get(), {}, "big.bin", bigCluster, kBigBytes);
@@ -95,24 +92,17 @@ std::unique_ptr<Subject> fatSubject(const QTemporaryDir& work)
     s->bigFirstByte = volume->partitionOffset + FatClusterToOffset(*volume, bigCluster);
     s->bigLaterRead = s->bigFirstByte + kFatCopyChunkBytes;
     s->smallBytes = bytesAt(s->image, volume->partitionOffset + FatClusterToOffset(*volume, smallCluster), 16);
-    s->recover = [volume](const FileNode& root, const std::string& destination) {
-        platform::DestinationFolder folder(destination);
-        auto plan = PlanRecovery(RecoverySource{0, fs_code::Fat16, nullptr, volume}, folder);
-        return plan ? walk(root, plan->copy, plan->rules) : RecoveryStats{};
-    };
-    return s;
+    s->recover = planned(RecoverySource{0, fs_code::Fat16, nullptr, volume});
+    return true;
 }
 
 // NTFS: deleted files of ntfs-copyout.img. comp/text.txt is compressed, read one unit of 16
 // clusters at a time.
-std::unique_ptr<Subject> ntfsSubject(const QTemporaryDir& work)
+bool placeNtfsFiles(Subject* s)
 {
-    auto s = std::make_unique<Subject>(copyFixture(work, "ntfs-copyout.img"));
-    if (s->image.empty())
-        return nullptr;
     auto drive = openDrive(s->image, kFixtureStartSector);
     if (!drive)
-        return nullptr;
+        return false;
     const auto manifest = scan_test::readManifest(test_images::fixture("ntfs-copyout.img"));
     auto add = [&](const QString& path) -> FileNode* {
         for (const scan_test::ManifestLine& line : manifest) {
@@ -130,11 +120,11 @@ std::unique_ptr<Subject> ntfsSubject(const QTemporaryDir& work)
     s->longest = add("huge.bin");
     s->small = add("plain/b.bin");
     if (!s->big || !s->longest || !s->small)
-        return nullptr;
+        return false;
     damage::ImagePatcher patcher(s->image, kFixtureStartSector * 512);
     const auto first = patcher.dataCluster(s->big->id, 0), later = patcher.dataCluster(s->big->id, 16);
     if (!first || !later)
-        return nullptr;
+        return false;
     const uint64_t cluster = patcher.ntfsClusterBytes(), volume = kFixtureStartSector * 512;
     s->bigFirstByte = volume + *first * cluster;
     s->bigLaterRead = volume + *later * cluster;
@@ -142,20 +132,13 @@ std::unique_ptr<Subject> ntfsSubject(const QTemporaryDir& work)
     const uint64_t lastRecord = std::max({s->big->id, s->longest->id, s->small->id});
     EXPECT_LT(volume + patcher.mftRecord(lastRecord + 1), s->bigFirstByte);
     EXPECT_LT(s->bigFirstByte, s->bigLaterRead);
-    s->recover = [drive](const FileNode& root, const std::string& destination) {
-        platform::DestinationFolder folder(destination);
-        auto plan = PlanRecovery(RecoverySource{0, fs_code::Ntfs, drive, nullptr}, folder);
-        return plan ? walk(root, plan->copy, plan->rules) : RecoveryStats{};
-    };
-    return s;
+    s->recover = planned(RecoverySource{0, fs_code::Ntfs, drive, nullptr});
+    return true;
 }
 
 // RAW: two hits on fat16.img read as 512-byte units.
-std::unique_ptr<Subject> rawSubject(const QTemporaryDir& work)
+bool placeRawHits(Subject* s)
 {
-    auto s = std::make_unique<Subject>(copyFixture(work, "fat16.img"));
-    if (s->image.empty())
-        return nullptr;
     const uint64_t bigUnit = 8192, smallUnit = 3000;
     RawHit big, small;
     big.startUnit = bigUnit;
@@ -172,11 +155,28 @@ std::unique_ptr<Subject> rawSubject(const QTemporaryDir& work)
     s->recover = [session](const FileNode& root, const std::string& destination) {
         return walk(root, RawHitCopier(QString::fromStdString(destination), session), kRawRecoveryRules);
     };
-    return s;
+    return true;
 }
 
-using MakeSubject = std::unique_ptr<Subject> (*)(const QTemporaryDir&);
-const std::pair<const char*, MakeSubject> kSubjects[] = {{"FAT", fatSubject}, {"NTFS", ntfsSubject}, {"RAW", rawSubject}};
+struct SubjectKind {
+    const char* name;
+    const char* fixture;
+    bool (*place)(Subject*);
+};
+const SubjectKind kSubjects[] = {
+    {"FAT", "fat16.img", placeFatFiles}, {"NTFS", "ntfs-copyout.img", placeNtfsFiles}, {"RAW", "fat16.img", placeRawHits}};
+
+// A subject on a copy of its fixture in `work`; null when the fixture is not built.
+std::unique_ptr<Subject> makeSubject(const SubjectKind& kind, const QTemporaryDir& work)
+{
+    const std::string fixture = test_images::fixture(kind.fixture);
+    if (fixture.empty() || !fs::exists(fixture))
+        return nullptr;
+    const std::string copy = work.filePath(kind.fixture).toStdString();
+    fs::copy_file(fixture, copy);
+    auto subject = std::make_unique<Subject>(copy);
+    return kind.place(subject.get()) ? std::move(subject) : nullptr;
+}
 
 enum class Cut { None, AtFirstByte, AtLaterRead };
 
@@ -223,6 +223,19 @@ std::string outcome(const Subject& s, const RecoveryStats& stats, const std::str
     return text;
 }
 
+// Runs `check` with each copy-out's subject, made afresh for it.
+void forEachSubject(const char* caseName, const std::function<void(Subject&, const std::string& kind)>& check)
+{
+    for (const SubjectKind& kind : kSubjects) {
+        SCOPED_TRACE(std::string(caseName) + ", " + kind.name);
+        QTemporaryDir work;
+        auto s = makeSubject(kind, work);
+        if (!s)
+            GTEST_SKIP() << kind.name << ": its fixture image is not built";
+        check(*s, kind.name);
+    }
+}
+
 constexpr const char* kUnreadable = "big: the volume could not be read there (Reached the end of the disk) | left:";
 
 // A file that fails leaves nothing: not at its first read, not half-way, not when the destination
@@ -250,26 +263,21 @@ TEST(CopyOutDestination, AFailedFileLeavesNothingAndTheFilesAfterItStillLand)
          "big: the destination cannot hold a file this large | left: small"},
     };
     for (const Case& c : cases) {
-        for (const auto& [name, make] : kSubjects) {
-            SCOPED_TRACE(std::string(c.name) + ", " + name);
-            QTemporaryDir work;
-            auto s = make(work);
-            if (!s)
-                GTEST_SKIP() << name << ": its fixture image is not built";
-            const FileNode* failing = c.longest ? s->longest : s->big;
+        forEachSubject(c.name, [&](Subject& s, const std::string& kind) {
+            const FileNode* failing = c.longest ? s.longest : s.big;
             if (c.cut == Cut::None)
-                markOnly(*s, {failing, s->small});
+                markOnly(s, {failing, s.small});
             else
-                markOnly(*s, {failing});
-            cutImage(*s, c.cut);
+                markOnly(s, {failing});
+            cutImage(s, c.cut);
             const auto text = isolated_destination::runOnShortDestination(
                 c.shortage, [&](const std::string& destination) {
-                    return outcome(*s, s->recover(*s->root, destination), destination);
+                    return outcome(s, s.recover(*s.root, destination), destination);
                 });
             if (!text)
                 GTEST_SKIP() << "no tmpfs can be mounted here, not even in a user namespace";
-            EXPECT_EQ(*text, std::string(name) == "RAW" ? c.expectedRaw : c.expected);
-        }
+            EXPECT_EQ(*text, kind == "RAW" ? c.expectedRaw : c.expected);
+        });
     }
 }
 
@@ -292,26 +300,21 @@ TEST(CopyOutDestination, AnOlderFileIsReplacedOrRefusedAndSurvivesAFailedReplace
     };
     const std::string older = "there before the recovery";
     for (const Case& c : cases) {
-        for (const auto& [name, make] : kSubjects) {
-            SCOPED_TRACE(std::string(c.name) + ", " + name);
-            QTemporaryDir work;
-            auto s = make(work);
-            if (!s)
-                GTEST_SKIP() << name << ": its fixture image is not built";
-            const FileNode* file = c.bigFails ? s->big : s->small;
-            markOnly(*s, {file});
+        forEachSubject(c.name, [&](Subject& s, const std::string& kind) {
+            const FileNode* file = c.bigFails ? s.big : s.small;
+            markOnly(s, {file});
             if (c.bigFails)
-                cutImage(*s, Cut::AtLaterRead);
+                cutImage(s, Cut::AtLaterRead);
             QTemporaryDir out;
             const std::string destination = out.path().toStdString(), path = destination + "/" + file->name().toStdString();
             std::ofstream(path) << older;
-            const RecoveryStats stats = s->recover(*s->root, destination);
+            const RecoveryStats stats = s.recover(*s.root, destination);
             const std::string held = test_images::readFile(path);
-            std::string text = outcome(*s, stats, destination, false);
+            std::string text = outcome(s, stats, destination, false);
             text.insert(text.find("left:"), held == older ? "holds the older bytes | "
-                                            : held == s->smallBytes ? "holds the recovered bytes | " : "holds other bytes | ");
-            EXPECT_EQ(text, std::string(name) == "RAW" ? c.expectedRaw : c.expected);
-        }
+                                            : held == s.smallBytes ? "holds the recovered bytes | " : "holds other bytes | ");
+            EXPECT_EQ(text, kind == "RAW" ? c.expectedRaw : c.expected);
+        });
     }
 }
 
