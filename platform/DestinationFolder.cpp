@@ -77,13 +77,12 @@ int inTheWay(int dir, const std::string& name, int err)
     return err;
 }
 
-// Removes an existing regular file of that name, so the recovered file is a new one; a folder,
-// link or device of that name stays and the creation that follows fails on it.
-void unlinkOldFile(int dir, const std::string& name)
+// A regular file of that name is in `dir` (what a replacement may take the place of; a folder,
+// link or device of that name stays, and the creation fails on it).
+bool holdsRegularFile(int dir, const std::string& name)
 {
     struct stat st {};
-    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-        (void)::unlinkat(dir, name.c_str(), 0);
+    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace
@@ -114,8 +113,8 @@ std::string cleanPathComponent(const QString& name)
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
     : fd_(other.fd_), folder_(other.folder_), path_(std::move(other.path_)),
-      relativePath_(std::move(other.relativePath_)), progress_(std::move(other.progress_)),
-      endsInHole_(other.endsInHole_)
+      relativePath_(std::move(other.relativePath_)), stagedName_(std::move(other.stagedName_)),
+      progress_(std::move(other.progress_)), endsInHole_(other.endsInHole_), kept_(other.kept_)
 {
     other.fd_ = -1;
     other.folder_ = -1;
@@ -124,29 +123,22 @@ OutputFile::OutputFile(OutputFile&& other) noexcept
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept
 {
     if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        if (folder_ >= 0)
-            ::close(folder_);
+        removeUnlessKept();
         fd_ = other.fd_;
         folder_ = other.folder_;
         path_ = std::move(other.path_);
         relativePath_ = std::move(other.relativePath_);
+        stagedName_ = std::move(other.stagedName_);
         progress_ = std::move(other.progress_);
         endsInHole_ = other.endsInHole_;
+        kept_ = other.kept_;
         other.fd_ = -1;
         other.folder_ = -1;
     }
     return *this;
 }
 
-OutputFile::~OutputFile()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-    if (folder_ >= 0)
-        ::close(folder_);
-}
+OutputFile::~OutputFile() { removeUnlessKept(); }
 
 Result<void> OutputFile::write(std::span<const std::byte> bytes)
 {
@@ -196,42 +188,46 @@ Result<void> OutputFile::makeReadOnly()
 Result<void> OutputFile::close()
 {
     if (fd_ < 0)
-        return {};
+        return kept_ ? Result<void>{} : fail(Error::fromErrno(EBADF, "close " + path_));
+    int err = 0;
     if (endsInHole_) {
         // The file's length is where the last skip ended; the destination may refuse it (EFBIG on
         // FAT above 4 GiB, ENOSPC where holes take blocks).
         const off_t length = ::lseek(fd_, 0, SEEK_CUR);
-        if (length < 0 || ::ftruncate(fd_, length) != 0) {
-            const int err = errno;
-            ::close(fd_);
-            fd_ = -1;
-            return fail(Error::fromErrno(err, "write " + path_));
-        }
+        if (length < 0 || ::ftruncate(fd_, length) != 0)
+            err = errno;
         endsInHole_ = false;
     }
-    int rc = ::close(fd_);
+    const int rc = ::close(fd_);
     fd_ = -1;
+    if (err != 0)
+        return fail(Error::fromErrno(err, "write " + path_));
     if (rc != 0)
         return fail(Error::fromErrno(errno, "close " + path_));
+    // The old file gives way only now, in one step, to a complete new one.
+    if (!stagedName_.empty() &&
+        ::renameat(folder_, stagedName_.c_str(), folder_, nameInFolder().c_str()) != 0)
+        return fail(Error::fromErrno(errno, "replace " + path_));
+    kept_ = true;
+    if (folder_ >= 0)
+        ::close(folder_);
+    folder_ = -1;
     return {};
 }
 
-Result<void> OutputFile::discard()
+std::string OutputFile::nameInFolder() const { return path_.substr(path_.rfind('/') + 1); }
+
+void OutputFile::removeUnlessKept()
 {
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
-    endsInHole_ = false;
-    if (folder_ < 0)
-        return fail(Error::fromErrno(EBADF, "remove " + path_));
-    const std::string name = path_.substr(path_.rfind('/') + 1);
-    const int rc = ::unlinkat(folder_, name.c_str(), 0);
-    const int err = errno;
-    ::close(folder_);
+    if (folder_ >= 0) {
+        if (!kept_)
+            (void)::unlinkat(folder_, (stagedName_.empty() ? nameInFolder() : stagedName_).c_str(), 0);
+        ::close(folder_);
+    }
     folder_ = -1;
-    if (rc != 0)
-        return fail(Error::fromErrno(err, "remove " + path_));
-    return {};
 }
 
 DestinationFolder::DestinationFolder(std::string root, WriteProgress progress)
@@ -261,8 +257,8 @@ Result<int> DestinationFolder::openFolder(const std::vector<QString>& folders, s
         if (known == folders_.end()) {
             // A file and a folder of one recovery can clean to the same name ("..", "a/b" and
             // "a_b"): the folder takes the next free number, as a second file would.
-            for (int n = 2; created_.count(foldedKey(relative + name)) != 0 && n <= kMaxSameName; ++n)
-                name = withSuffix(base, n, false);
+            name = freeName(relative, base, false,
+                            [&](const std::string& n) { return created_.count(foldedKey(relative + n)) != 0; });
             folders_[foldedKey(asked)] = name;
         }
         bool madeNow = ::mkdirat(dir, name.c_str(), 0777) == 0;
@@ -286,6 +282,36 @@ Result<int> DestinationFolder::openFolder(const std::vector<QString>& folders, s
     return dir;
 }
 
+std::string DestinationFolder::freeName(const std::string& relative, const std::string& base, bool keepExtension,
+                                        const std::function<bool(const std::string&)>& taken)
+{
+    if (!taken(base))
+        return base;
+    int& next = nextNumber_.try_emplace(foldedKey(relative + base), 2).first->second;
+    std::string name = withSuffix(base, next, keepExtension);
+    // Still checked: a shortened long name, or a name that carries a number of its own
+    // ("a (3).txt"), can hold the form a later number gives.
+    while (taken(name) && next < kMaxSameName)
+        name = withSuffix(base, ++next, keepExtension);
+    if (next < kMaxSameName)
+        ++next;
+    return name;
+}
+
+int DestinationFolder::openStaged(int dir, std::string& name)
+{
+    // Hidden, and tried afresh while something holds the name already (a run that was killed
+    // part-way, another recovery into the same folder).
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        name = ".qorvane-" + std::to_string(::getpid()) + "-" + std::to_string(++stagedCount_) + ".partial";
+        fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    return fd;
+}
+
 Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& folders, const QString& fileName,
                                                  ExistingFile existing)
 {
@@ -293,26 +319,29 @@ Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& fol
     auto dir = openFolder(folders, relative);
     if (!dir)
         return fail(dir.error());
-    const std::string base = cleanPathComponent(fileName);
-    std::string name = base;
     // Numbered past the files and the folders this recovery has already written.
-    auto taken = [&](const std::string& n) {
+    const std::string name = freeName(relative, cleanPathComponent(fileName), true, [&](const std::string& n) {
         return created_.count(foldedKey(relative + n)) != 0 || madeFolders_.count(foldedKey(relative + n + "/")) != 0;
-    };
-    for (int n = 2; taken(name) && n <= kMaxSameName; ++n)
-        name = withSuffix(base, n);
+    });
 
     // Always a new file (O_EXCL): truncating an old one would write through its hard links and
     // hand a file outside the destination to the invoking user. O_EXCL also never opens a FIFO or
     // device planted under the name, so the open cannot block without O_NONBLOCK, and the writes
     // are plain blocking writes (with O_NONBLOCK some file systems answer EAGAIN where a write
-    // should wait, and the copy would fail).
-    if (existing == ExistingFile::Replace)
-        unlinkOldFile(*dir, name);
-    int fd = ::openat(*dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    int err = errno;
-    if (fd < 0 && err == EEXIST)
-        err = inTheWay(*dir, name, err);
+    // should wait, and the copy would fail). An old file to be replaced stays whole until the new
+    // one is complete: the new one is written beside it and renamed over it by close().
+    std::string staged;
+    int fd = -1;
+    int err = 0;
+    if (existing == ExistingFile::Replace && holdsRegularFile(*dir, name)) {
+        fd = openStaged(*dir, staged);
+        err = errno;
+    } else {
+        fd = ::openat(*dir, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        err = errno;
+        if (fd < 0 && err == EEXIST)
+            err = inTheWay(*dir, name, err);
+    }
     if (fd < 0) {
         ::close(*dir);
         return fail(Error::fromErrno(err, "create " + relative + name));
@@ -325,7 +354,7 @@ Result<OutputFile> DestinationFolder::createFile(const std::vector<QString>& fol
     }
     giveToInvokingUser(fd);
     created_.insert(foldedKey(relative + name));
-    return OutputFile(fd, root_ + "/" + relative + name, relative + name, *dir, progress_);
+    return OutputFile(fd, root_ + "/" + relative + name, relative + name, *dir, progress_, std::move(staged));
 }
 
 } // namespace platform

@@ -35,13 +35,21 @@ using WriteProgress = std::function<void(uint64_t bytes)>;
 // each: a slow destination holds a write back for a fraction of a second, not for a whole chunk.
 inline constexpr size_t kWriteProgressPieceBytes = 256 * 1024;
 
+// A file being recovered. It is kept only when close() succeeds: a file dropped before that (a copy
+// that failed part-way, a length the destination refused) is removed, so the destination holds
+// exactly the files that were recovered whole, and the space a failed copy took goes to the
+// files after it. Only what this recovery made is removed: a file that was there before and is
+// being replaced stays as it was until close() puts the new one in its place.
 class OutputFile {
 public:
     OutputFile() = default;
-    // `folder`: the open folder the file was created in (taken over), for discard(); -1 for none.
-    OutputFile(int fd, std::string path, std::string relativePath = {}, int folder = -1, WriteProgress progress = {})
+    // `folder`: the open folder the file was created in (taken over), for renaming and removing it;
+    // -1 for none. `stagedName`, when not empty, is the name in `folder` the bytes are written
+    // under until close() renames them over the file at `path`.
+    OutputFile(int fd, std::string path, std::string relativePath = {}, int folder = -1, WriteProgress progress = {},
+               std::string stagedName = {})
         : fd_(fd), folder_(folder), path_(std::move(path)), relativePath_(std::move(relativePath)),
-          progress_(std::move(progress))
+          stagedName_(std::move(stagedName)), progress_(std::move(progress))
     {
     }
     OutputFile(OutputFile&& other) noexcept;
@@ -58,23 +66,28 @@ public:
     Result<void> skip(uint64_t bytes);
     // Takes away the write bits, for a file that was read-only where it was found.
     Result<void> makeReadOnly();
-    // Closes the file, reporting a failure of the final length or flush.
+    // Closes the file and keeps it under its name, reporting a failure of the final length, the
+    // flush or the rename over an older file; a file that fails here is removed like any other.
     Result<void> close();
-    // Closes the file and removes it, for a copy that failed part-way. It is removed through the
-    // descriptor of the folder it was made in: when that folder was renamed, or another put at
-    // its path meanwhile, the file removed is still the one made here.
-    Result<void> discard();
     const std::string& path() const { return path_; }
     // The path below the destination folder, as cleaned and numbered.
     const std::string& relativePath() const { return relativePath_; }
 
 private:
+    // Closes what is open and removes the file unless close() kept it. It is removed through the
+    // descriptor of the folder it was made in: when that folder was renamed, or another put at its
+    // path meanwhile, the file removed is still the one made here.
+    void removeUnlessKept();
+    std::string nameInFolder() const;
+
     int fd_ = -1;
     int folder_ = -1;
     std::string path_;
     std::string relativePath_;
+    std::string stagedName_;
     WriteProgress progress_;
     bool endsInHole_ = false;
+    bool kept_ = false;
 };
 
 class DestinationFolder {
@@ -86,9 +99,10 @@ public:
     // Two files of one recovery that map to the same path do not overwrite each other: the later
     // one gets a numbered suffix, "name (2).ext". Names are compared case-folded ("Case.txt" and
     // "case.txt" are one name), because a FAT or exFAT stick, or a case-folding ext4 folder, holds
-    // them as one file. A file that existed before is replaced or refused as `existing` says;
-    // replacing unlinks it and creates a new file, so a hard link to a file elsewhere is never
-    // written through. Only files and folders made here are handed to the invoking user.
+    // them as one file. A file that existed before is replaced or refused as `existing` says. A
+    // replacement is written under a hidden name beside the old file and renamed over it by
+    // close(): a hard link to a file elsewhere is never written through, and a copy that fails
+    // leaves the old file whole. Only files and folders made here are handed to the invoking user.
     Result<OutputFile> createFile(const std::vector<QString>& folders, const QString& fileName,
                                   ExistingFile existing);
 
@@ -99,6 +113,14 @@ private:
     // Opens (making them as needed) the folders below the root; `relative` receives their path
     // as written, "a/b/", numbered where a file of this recovery already holds the name.
     Result<int> openFolder(const std::vector<QString>& folders, std::string& relative);
+    // `base` when `taken` does not hold it in the folder `relative`, else its next numbered form
+    // that `taken` does not hold, counting on from the last number given to `base` there;
+    // folders take the number after the whole name, files before the extension.
+    std::string freeName(const std::string& relative, const std::string& base, bool keepExtension,
+                         const std::function<bool(const std::string&)>& taken);
+    // Opens a new hidden file in `dir` for a replacement, `name` receiving its name; -1 with
+    // errno set when none can be made.
+    int openStaged(int dir, std::string& name);
     void giveToInvokingUser(int fd) const;
 
     std::string root_;
@@ -108,6 +130,10 @@ private:
     // Folders of this recovery: the cleaned path asked for ("a/b/") -> the path used.
     std::map<std::string, std::string> folders_;
     std::set<std::string> madeFolders_; // the paths used, "a/b (2)/"
+    // The next number to try for a name already taken in a folder ("a/b/name.ext"): the n-th file
+    // of one name starts where the one before it stopped, not at 2 again.
+    std::map<std::string, int> nextNumber_;
+    uint64_t stagedCount_ = 0; // hidden replacement files opened, for their names
     uid_t ownerUid_ = static_cast<uid_t>(-1);
     gid_t ownerGid_ = static_cast<gid_t>(-1);
 };

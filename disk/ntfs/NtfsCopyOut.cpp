@@ -54,10 +54,11 @@ CopyOutResult RecoverNtfsFile(const FileNode& file, CNTFSDrive& drive, platform:
     if (!*same)
         return CopyOutResult::failure(QString::fromLatin1(kRecordReusedReason), planned);
 
-    // The output file is made when the first bytes (or the first hole) arrive. The reader hands
-    // nothing on before it has checked what the record alone tells (encrypted data, runs off the
-    // volume or short of the data, a compression unit it cannot use), so a file that fails for
-    // such a reason leaves nothing behind; one that fails later keeps what was written.
+    // The output file (and its folders) is made when the first bytes (or the first hole) arrive.
+    // The reader hands nothing on before it has checked what the record alone tells (encrypted
+    // data, runs off the volume or short of the data, a compression unit it cannot use), so a file
+    // that fails for such a reason makes nothing at all; one that fails later is removed when
+    // `output` goes without having been closed.
     std::optional<platform::OutputFile> output;
     auto ensureOutput = [&]() -> platform::Result<void> {
         if (output)

@@ -17,7 +17,6 @@ inline constexpr uint32_t kNtfsReadOnlyFlag = 0x0001;
 // the data into it: compressed data expanded, sparse stretches left as holes, bytes past the
 // valid data length as zeros. Fails with its reason when the record cannot be read, the file
 // cannot be created, the data lies outside the volume or is encrypted, or cannot be read or
-// written in full. What the record alone shows to be unreadable fails before the output file is
-// made, leaving nothing; a failure part-way keeps what was written. A read-only file comes back
-// without write permission.
+// written in full; a file that fails leaves nothing (an older file it was to replace stays). A
+// read-only file comes back without write permission.
 CopyOutResult RecoverNtfsFile(const FileNode& file, CNTFSDrive& drive, platform::DestinationFolder& destination);

@@ -71,11 +71,10 @@ std::expected<RawSaved, RawCopyError> RawScanSession::SaveUnits(const QString& p
     }
     if (result)
         result->bytes = done;
-    if (auto closed = out->close(); !closed && result)
+    // A file that is not closed is removed (it is ours: an existing one was refused), so a
+    // partial copy never passes for a recovered file.
+    if (auto closed = result ? out->close() : platform::Result<void>{}; !closed)
         result = failure(RawCopyError::Write, closed.error());
-    // Ours (refused if it existed): a partial copy must not pass for a recovered file.
-    if (!result)
-        (void)out->discard();
     return result;
 }
 

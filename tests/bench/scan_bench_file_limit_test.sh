@@ -25,11 +25,9 @@ got=$(echo "$report" | grep -v '^seconds:' | sort)
 [ "$got" = "$(echo "$expected" | sort)" ] || fail "report differs from:
 $expected"
 
-# The files recovered whole, what the failed ones held when the limit stopped them, and nothing else.
+# The files recovered whole and nothing of the failed ones (their folders stay).
 cmp -s "$work/out/big/after.txt" "$originals/after.txt" || fail "big/after.txt differs"
 cmp -s "$work/out/note.txt" "$originals/note.txt" || fail "note.txt differs"
-cmp -s "$work/out/big/large.bin" <(head -c 102400 "$originals/large.bin") || fail "big/large.bin is not its first 100 KiB"
-[ ! -s "$work/out/comp/claim.bin" ] || fail "comp/claim.bin holds bytes"
 listed=$(cd "$work/out" && find . -mindepth 1 | sort | tr '\n' ' ')
-[ "$listed" = "./big ./big/after.txt ./big/large.bin ./comp ./comp/claim.bin ./note.txt " ] || fail "left: $listed"
+[ "$listed" = "./big ./big/after.txt ./comp ./note.txt " ] || fail "left: $listed"
 echo "PASS"

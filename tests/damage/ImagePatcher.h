@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -86,6 +87,29 @@ public:
     {
         const uint64_t a = attribute(n, type);
         return a && u8(a + 8) ? a + u16(a + 0x20) : 0;
+    }
+    // The volume cluster that holds virtual cluster `vcn` of record N's data stream, from its run
+    // list; none where the stream has no cluster there (sparse, or past its runs).
+    std::optional<uint64_t> dataCluster(uint64_t n, uint64_t vcn)
+    {
+        uint64_t at = runList(n, 0x80), first = 0;
+        int64_t lcn = 0;
+        for (uint8_t header; at != 0 && (header = u8(at)) != 0;) {
+            const int lengthBytes = header & 0x0F, offsetBytes = header >> 4;
+            uint64_t length = 0, offset = 0;
+            for (int i = 0; i < lengthBytes; ++i)
+                length |= uint64_t(u8(at + 1 + i)) << (8 * i);
+            for (int i = 0; i < offsetBytes; ++i)
+                offset |= uint64_t(u8(at + 1 + lengthBytes + i)) << (8 * i);
+            if (offsetBytes > 0 && offsetBytes < 8 && (offset >> (8 * offsetBytes - 1)) & 1)
+                offset |= ~uint64_t(0) << (8 * offsetBytes); // a negative step back
+            lcn += int64_t(offset);
+            if (offsetBytes > 0 && vcn >= first && vcn < first + length)
+                return uint64_t(lcn) + (vcn - first);
+            first += length;
+            at += 1 + lengthBytes + offsetBytes;
+        }
+        return std::nullopt;
     }
 
 private:

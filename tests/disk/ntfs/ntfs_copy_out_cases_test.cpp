@@ -246,34 +246,18 @@ TEST_F(NtfsCopyOutCases, ADamagedOrReusedRecordFailsAloneWithItsReason)
 // The virtual cluster `vcn` of record N's data stream on the volume, from its run list.
 uint64_t clusterOf(damage::ImagePatcher& p, uint64_t record, uint64_t vcn)
 {
-    uint64_t at = p.runList(record, 0x80), first = 0;
-    int64_t lcn = 0;
-    for (uint8_t header; (header = p.u8(at)) != 0;) {
-        const int lengthBytes = header & 0x0F, offsetBytes = header >> 4;
-        uint64_t length = 0, offset = 0;
-        for (int i = 0; i < lengthBytes; ++i)
-            length |= uint64_t(p.u8(at + 1 + i)) << (8 * i);
-        for (int i = 0; i < offsetBytes; ++i)
-            offset |= uint64_t(p.u8(at + 1 + lengthBytes + i)) << (8 * i);
-        if (offsetBytes > 0 && offsetBytes < 8 && (offset >> (8 * offsetBytes - 1)) & 1)
-            offset |= ~uint64_t(0) << (8 * offsetBytes); // a negative step back
-        lcn += int64_t(offset);
-        if (offsetBytes > 0 && vcn >= first && vcn < first + length)
-            return uint64_t(lcn) + (vcn - first);
-        first += length;
-        at += 1 + lengthBytes + offsetBytes;
-    }
-    ADD_FAILURE() << "no stored cluster at vcn " << vcn;
-    return 0;
+    const auto cluster = p.dataCluster(record, vcn);
+    if (!cluster)
+        ADD_FAILURE() << "no stored cluster at vcn " << vcn;
+    return cluster.value_or(0);
 }
 
 // comp/text.txt is stored in compression units of 16 clusters. A damage the record shows (a unit
-// size it cannot have, runs that end before the data) and an undecodable first unit leave nothing
-// behind; an undecodable later unit leaves the units before it, and the file is named failed.
-// comp/small.txt and plain/b.bin still come back.
-TEST_F(NtfsCopyOutCases, DamagedCompressionFailsWithItsReasonAndLeavesOnlyWhatWasWhole)
+// size it cannot have, runs that end before the data), an undecodable first unit and an
+// undecodable later one (after the units before it were written) all leave nothing behind, and
+// the file is named failed. comp/small.txt and plain/b.bin still come back.
+TEST_F(NtfsCopyOutCases, DamagedCompressionFailsWithItsReasonAndLeavesNothing)
 {
-    constexpr uint64_t kUnitBytes = 16 * 4096;
     // A chunk that refers back before its start: its unit cannot be expanded.
     const auto undecodable = [](damage::ImagePatcher& p, uint64_t cluster) {
         p.put(cluster * 4096, 0x8002, 2); // compressed chunk of 3 bytes
@@ -284,12 +268,11 @@ TEST_F(NtfsCopyOutCases, DamagedCompressionFailsWithItsReasonAndLeavesOnlyWhatWa
         const char* name;
         Patch patch;
         const char* reason;
-        uint64_t bytesKept; // of text.txt; 0: no file
     };
     const Case cases[] = {
         {"a unit of 2^0 clusters",
          [](damage::ImagePatcher& p, uint64_t r) { p.put(p.attribute(r, 0x80) + 0x22, 0, 1); },
-         "compression unit of 2^0 clusters", 0},
+         "compression unit of 2^0 clusters"},
         {"runs that end after the first unit",
          [](damage::ImagePatcher& p, uint64_t r) {
              // The first unit's stored run and its sparse tail, then the end of the list.
@@ -298,12 +281,12 @@ TEST_F(NtfsCopyOutCases, DamagedCompressionFailsWithItsReasonAndLeavesOnlyWhatWa
                  at += 1 + (p.u8(at) & 0x0F) + (p.u8(at) >> 4);
              p.put(at, 0, 1);
          },
-         "data runs hold 65536 of", 0},
+         "data runs hold 65536 of"},
         {"an undecodable first unit", [&](damage::ImagePatcher& p, uint64_t r) { undecodable(p, clusterOf(p, r, 0)); },
-         "back-reference before the chunk's start", 0},
+         "back-reference before the chunk's start"},
         {"an undecodable second unit",
          [&](damage::ImagePatcher& p, uint64_t r) { undecodable(p, clusterOf(p, r, 16)); },
-         "back-reference before the chunk's start", kUnitBytes},
+         "back-reference before the chunk's start"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,13 +301,7 @@ TEST_F(NtfsCopyOutCases, DamagedCompressionFailsWithItsReasonAndLeavesOnlyWhatWa
             << stats.failures[0].reason.toStdString();
         for (const char* other : {"comp/small.txt", "plain/b.bin"})
             EXPECT_TRUE(test_images::readFile(dest + "/" + other) == fixture.original(other)) << other;
-        std::vector<std::string> left{"comp", "comp/small.txt", "plain", "plain/b.bin"};
-        if (c.bytesKept > 0) {
-            left.insert(left.begin() + 2, "comp/text.txt");
-            EXPECT_TRUE(test_images::readFile(dest + "/comp/text.txt") ==
-                        fixture.original("comp/text.txt").substr(0, c.bytesKept));
-        }
-        EXPECT_EQ(listTree(dest), left);
+        EXPECT_EQ(listTree(dest), (std::vector<std::string>{"comp", "comp/small.txt", "plain", "plain/b.bin"}));
     }
 }
 
