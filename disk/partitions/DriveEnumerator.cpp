@@ -9,6 +9,7 @@
 #include "platform/DiskCatalogue.h"
 #include "platform/MountTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -46,20 +47,26 @@ public:
     {
     }
 
-    Result<void> walk()
+    void walk()
     {
         Sector mbrSector{};
-        if (auto r = disk_->readExact(0, mbrSector); !r)
-            return platform::fail(r.error());
+        if (auto r = disk_->readExact(0, mbrSector); !r) {
+            // This disk's table is lost to us; the disks after it and the optical drives are not.
+            sink_.ReportProblem(QStringLiteral("%1: its first sector, which holds the partition table, cannot be read "
+                                               "(%2); none of its partitions is listed.")
+                                    .arg(QString::fromStdString(disk_->path()),
+                                         QString::fromStdString(r.error().message())));
+            return;
+        }
         const uint64_t diskSectors = disk_->sizeBytes() / platform::kSectorBytes;
         // A table beats the boot sector of a volume the disk held before it was partitioned.
         if (auto fs = wholeDiskFileSystem(mbrSector, disk_->sizeBytes());
             fs && !mbr::isPlausiblePartitionTable(mbrSector, diskSectors)) {
             insertWholeDisk(*fs);
-            return {};
+            return;
         }
         if (!mbr::hasTableSignature(mbrSector))
-            return {};
+            return;
         std::vector<uint64_t> extendedBases;
         for (size_t i = 0; i < mbr::kEntryCount; ++i) {
             TableEntry e = mbr::tableEntry(mbrSector, i);
@@ -74,7 +81,6 @@ public:
         // Every extended entry's chain is read, in slot order, as Linux numbers their partitions.
         for (uint64_t base : extendedBases)
             walkExtendedChain(base);
-        return {};
     }
 
 private:
@@ -229,16 +235,21 @@ PartitionType lookupPartitionType(uint8_t typeByte)
 Result<void> ScanLogicalDrives(DriveSink& sink)
 {
     int inserted = 0;
-    for (int number = 0; number < kMaxPhysicalDisks; ++number) {
+    const auto catalogue = platform::physicalDisks();
+    const int disks = static_cast<int>(std::min<size_t>(catalogue.size(), kMaxPhysicalDisks));
+    for (int number = 0; number < std::max(disks, 1); ++number) {
         auto disk = platform::openPhysicalDisk(number);
+        if (!disk && number == 0)
+            return platform::fail(disk.error());
         if (!disk) {
-            if (number == 0)
-                return platform::fail(disk.error());
-            break;
+            // One disk that cannot be opened (a failing drive, a card reader's error) hides
+            // neither the disks after it nor the optical drives.
+            sink.ReportProblem(QStringLiteral("%1 cannot be opened (%2); its partitions are not listed.")
+                                   .arg(QString::fromStdString(catalogue[size_t(number)].path),
+                                        QString::fromStdString(disk.error().message())));
+            continue;
         }
-        DiskWalker walker(sink, inserted, *disk, number);
-        if (auto r = walker.walk(); !r)
-            return r;
+        DiskWalker(sink, inserted, *disk, number).walk();
     }
     AddCdromDrives(sink);
     sink.ExpandRoot();

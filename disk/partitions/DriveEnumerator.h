@@ -20,18 +20,20 @@ public:
     virtual void SelectFirstItem() {}
     // Called after the optical drives were added, when the enumeration succeeded.
     virtual void ExpandRoot() {}
-    // Something of a disk that could not be listed while the enumeration went on (an extended
-    // chain cut short), in words for the user; called as it is found.
+    // Something of a disk that could not be listed while the enumeration went on (a disk that
+    // cannot be opened or read, an extended chain cut short), in words for the user; called as it
+    // is found.
     virtual void ReportProblem(const QString& /*message*/) {}
 };
 
 inline constexpr int kMaxPhysicalDisks = 32;
 inline constexpr int kMaxExtendedRecords = 50;
 
-// Enumerates physical disks 0..31, then the optical drives. Fails with the host's error when
-// disk 0 cannot be opened or a master boot record cannot be read; entries inserted before a
-// failure stay inserted. An entry whose first sector cannot be read is left out, and an extended
-// boot record that cannot be read ends its chain with a ReportProblem; the enumeration goes on.
+// Enumerates physical disks 0..31, then the optical drives. Fails with the host's error only when
+// disk 0 cannot be opened (without root, none can). Whatever else cannot be read ends that
+// structure only, and the enumeration goes on: a later disk that cannot be opened or whose master
+// boot record cannot be read, and an extended boot record that cannot be read (which ends its
+// chain), are told through ReportProblem; an entry whose first sector cannot be read is left out.
 platform::Result<void> ScanLogicalDrives(DriveSink& sink);
 void AddCdromDrives(DriveSink& sink);
 

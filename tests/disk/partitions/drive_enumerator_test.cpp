@@ -161,12 +161,42 @@ TEST(DriveEnumerator, FailuresKeepEarlierEntries)
         EXPECT_FALSE(result.error().message().empty());
         EXPECT_TRUE(sink.entries.empty());
     }
-    {
-        // A missing disk after disk 0 only ends the disk loop.
-        ImageEnvironment env(test_images::fixture("wholefat.img") + ":/nonexistent/disk1.img");
+}
+
+// A later disk that cannot be opened, or whose first sector cannot be read, is told and passed
+// over: the disks after it and the optical drives are still listed.
+TEST(DriveEnumerator, ADiskThatCannotBeReadHidesNoOtherDisk)
+{
+    const std::string wholefat = test_images::fixture("wholefat.img");
+    const std::string super16 = test_images::fixture("super16.img");
+    const std::string optical = test_images::fixture("optical.iso");
+    QORVANE_REQUIRE_IMAGE(wholefat, "wholefat.img");
+    QORVANE_REQUIRE_IMAGE(super16, "super16.img");
+    QORVANE_REQUIRE_IMAGE(optical, "optical.iso");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string stub = folder.filePath("stub.img").toStdString();
+    std::ofstream(stub, std::ios::binary) << std::string(100, '\x55'); // shorter than one sector
+    struct Case {
+        std::string disk;
+        std::string problem;
+    } cases[] = {
+        {"/nonexistent/disk1.img", "/nonexistent/disk1.img cannot be opened ("},
+        {stub, stub + ": its first sector, which holds the partition table, cannot be read ("},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disk);
+        ImageEnvironment env(wholefat + ":" + c.disk + ":" + super16, optical);
         RecordingSink sink;
-        EXPECT_TRUE(ScanLogicalDrives(sink));
-        EXPECT_EQ(sink.entries.size(), 1u);
+        ASSERT_TRUE(ScanLogicalDrives(sink));
+        std::vector<std::string> texts;
+        for (const Entry& e : sink.entries)
+            texts.push_back(e.text);
+        EXPECT_EQ(texts, (std::vector<std::string>{"wholefat.img (FAT16)", "super16.img (FAT16)", optical}));
+        EXPECT_EQ(sink.entries[1].record.diskNumber, 2);
+        ASSERT_EQ(sink.problems.size(), 1u);
+        EXPECT_EQ(sink.problems[0].rfind(c.problem, 0), 0u) << sink.problems[0];
+        EXPECT_EQ(sink.expanded, 1);
     }
 }
 
