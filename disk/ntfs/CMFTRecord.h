@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -61,7 +62,22 @@ public:
     uint8_t inUse = 0;
     uint16_t recordFlags = 0;           // header flags: in use, directory
     uint16_t sequenceNumber = 0;        // header: NTFS raises it by one each time it frees the record
-    DataRunList runList;                // runs mode
+    uint64_t baseRecord = 0;            // header: the base record's reference; 0 in a base record
+    DataRunList runList;                // runs mode: the first unnamed data attribute's runs
+    // Runs mode: every non-resident piece of the unnamed data stream in the record, in record
+    // order. A stream too long for one record is split into pieces, each from its own first VCN.
+    struct DataPiece {
+        uint64_t firstVcn = 0;
+        uint64_t lastVcn = 0;
+        DataRunList runs;
+    };
+    std::vector<DataPiece> dataPieces;
+    // Runs mode: the value of the record's attribute list, or why it could not be read; none
+    // when the record has no list.
+    std::optional<platform::Result<std::vector<std::byte>>> attributeList;
+
+    // The kept file name's characters; empty when none was kept.
+    std::u16string KeptName() const;
 
     // The message boxes the parse asks for (text and caption alike, stop icon), in order.
     std::vector<std::string> messages;
@@ -86,6 +102,8 @@ private:
                                            const Action& action);
     platform::Result<void> KeepStandardInfo(const platform::ByteReader& attribute);
     platform::Result<void> KeepFileName(const platform::ByteReader& attribute);
+    void KeepAttributeList(const platform::ByteReader& attribute);
+    platform::Result<void> KeepDataPiece(const platform::ByteReader& attribute);
     platform::Result<void> HandleData(const platform::ByteReader& attribute, const Action& action);
     platform::Result<DataRunList> DecodeDataRuns(const platform::ByteReader& attribute) const;
     platform::Result<NtfsStreamShape> StreamShape(const platform::ByteReader& attribute) const;

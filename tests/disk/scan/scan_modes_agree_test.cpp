@@ -43,6 +43,8 @@ const Image kImages[] = {
     {"ntfs-mft0-zeroed.img"},   // no table to load: only the full scan reads the records
     {"ntfs-reused-parent.img"}, // folders reused since their files were deleted
     {"ntfs-sparse-mft.img"},    // sparse runs in the table's own run list
+    {"ntfs-mftlist.img"},       // the table continues in extension records: files in the later pieces
+    {"ntfs-mftlist-nr.img"},    // the same through a non-resident attribute list
     {"dftt-06-fat-undel/6-fat-undel.dd", true},
     {"dftt-07-ntfs-undel/7-ntfs-undel.dd", true}, // the table in two pieces
 };
