@@ -362,8 +362,9 @@ TEST(NtfsScanTable, TablePiecesThatCannotBeFollowedAreSaid)
         EXPECT_EQ(fast.recordsSeen, c.recordsRead);
         if (c.reason.empty()) {
             EXPECT_TRUE(fast.messages.empty());
+        } else if (fast.messages.size() != 1) {
+            ADD_FAILURE() << fast.messages.size() << " messages instead of one";
         } else {
-            ASSERT_EQ(fast.messages.size(), 1u);
             const ScanMessageBox& said = fast.messages.front();
             EXPECT_EQ(said.caption, "Scan Disk");
             const QString opening = c.loads ? QStringLiteral("The file table (MFT) of this NTFS volume continues in pieces "
