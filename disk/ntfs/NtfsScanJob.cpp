@@ -193,7 +193,7 @@ void ScanNtfsVolume(const ScanRequest& request, platform::DevicePtr device, Scan
             return;
         }
     }
-    // The full scan reads the table by place, wherever its pieces lie.
+    // The full scan does not go by the table's runs: it reads every block from the table's first cluster on.
     if (!full && drive->tableGap())
         outcome.messages.push_back(TableIncompleteMessage(*drive->tableGap(),
                                                           SweepRecordCount(drive->mftRuns, drive->recordSize()),
