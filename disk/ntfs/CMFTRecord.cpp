@@ -186,8 +186,17 @@ std::u16string CMFTRecord::KeptName() const
 
 void CMFTRecord::KeepAttributeList(const ByteReader& attribute)
 {
-    if (!attributeList)
-        attributeList = ReadAttributeValue(attribute, L::attrlist::kMaxListBytes);
+    if (hasAttributeList)
+        return;
+    hasAttributeList = true;
+    attributeListAttribute_.assign(attribute.bytes().begin(), attribute.bytes().end());
+}
+
+Result<std::vector<std::byte>> CMFTRecord::ReadAttributeList() const
+{
+    if (!hasAttributeList)
+        return std::vector<std::byte>{};
+    return ReadAttributeValue(ByteReader(attributeListAttribute_), L::attrlist::kMaxListBytes);
 }
 
 Result<void> CMFTRecord::KeepDataPiece(const ByteReader& attribute)

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -72,12 +71,14 @@ public:
         DataRunList runs;
     };
     std::vector<DataPiece> dataPieces;
-    // Runs mode: the value of the record's attribute list, or why it could not be read; none
-    // when the record has no list.
-    std::optional<platform::Result<std::vector<std::byte>>> attributeList;
+    // Runs mode: the record has an attribute list (the first one is kept for ReadAttributeList).
+    bool hasAttributeList = false;
 
     // The kept file name's characters; empty when none was kept.
     std::u16string KeptName() const;
+    // The value of the record's attribute list, resident or read through its runs; refused (8)
+    // above the 256 KiB NTFS allows. Only who follows the list pays for reading it.
+    platform::Result<std::vector<std::byte>> ReadAttributeList() const;
 
     // The message boxes the parse asks for (text and caption alike, stop icon), in order.
     std::vector<std::string> messages;
@@ -115,6 +116,7 @@ private:
 
     NtfsVolumeGeometry volume_;
     uint32_t recordSize_ = 0;
+    std::vector<std::byte> attributeListAttribute_; // the attribute's own bytes, header included
     std::array<std::byte, ntfs_layout::filename::kKeptBytes> dosName_{};
     bool hasDosName_ = false;
 };

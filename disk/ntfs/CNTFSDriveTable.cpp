@@ -47,9 +47,9 @@ Result<void> CNTFSDrive::TakeTableRuns(const CMFTRecord& record0, uint64_t mftFi
     std::vector<NtfsAttributeListEntry> entries;
     std::optional<std::string> stop;
     bool listRead = true;
-    if (record0.attributeList) {
-        auto parsed = *record0.attributeList ? parseNtfsAttributeList(**record0.attributeList)
-                                             : platform::fail(record0.attributeList->error());
+    if (record0.hasAttributeList) {
+        const auto value = record0.ReadAttributeList();
+        auto parsed = value ? parseNtfsAttributeList(*value) : platform::fail(value.error());
         listRead = parsed.has_value();
         if (parsed)
             entries = std::move(*parsed);
@@ -75,7 +75,7 @@ Result<void> CNTFSDrive::TakeTableRuns(const CMFTRecord& record0, uint64_t mftFi
     if (__builtin_mul_overflow(clustersOf(runs, clusterSize_), uint64_t(clusterSize_), &coveredBytes))
         coveredBytes = UINT64_MAX;
     if (coveredBytes < mftDataSize_)
-        tableGap_ = stop.value_or(record0.attributeList
+        tableGap_ = stop.value_or(record0.hasAttributeList
                                       ? "MFT record 0's attribute list names no piece of the table from VCN " +
                                             std::to_string(clustersOf(runs, clusterSize_)) + " on"
                                       : "MFT record 0 holds the table's first pieces and no attribute list naming the rest");
@@ -145,7 +145,7 @@ Result<void> CNTFSDrive::CheckTableName(const CMFTRecord& record0, const std::ve
     std::u16string name = record0.KeptName();
     if (!record0.hasFileName) {
         // Its name may be in a record that an unreadable list names: the data's place decides.
-        if (record0.attributeList && !listRead)
+        if (record0.hasAttributeList && !listRead)
             return {};
         const auto listed = std::ranges::find_if(entries, [](const NtfsAttributeListEntry& e) {
             return e.type == L::attr::kFileName && e.recordNumber != 0;
