@@ -4,10 +4,13 @@
 # folder, against `cat` of the same bytes into a file on the same file system. Both run three
 # times on warm caches; the best wall time counts. Images are kept below $QORVANE_BENCH_BUILD
 # (default build/bench) and reused.
-# Then the compressed-sparse claims: one deleted compressed file whose record claims 1 GiB, 1 TiB
-# and 1 PiB of which the volume holds nothing (one sparse run); the recovery's time must not grow
-# with the claim. (A destination on ext4 cannot hold 1 PiB: that file fails at its length.)
-# Usage: bash bench/recover_bench.sh [claims]   (claims: only the compressed-sparse rows)
+# Then the claims: one deleted compressed file whose record claims 1 GiB, 1 TiB and 1 PiB of which
+# the volume holds nothing (one sparse run), and 1 GiB to 4 EiB on one run of clusters from its
+# first on, on the same volume with its boot sector's sector count cleared (the volume then ends
+# where its partition, here the whole image, does); the recovery's time must not grow with the
+# claim. (A destination on ext4 cannot hold 1 PiB: that file fails at its length.) A row that
+# takes longer than QORVANE_CLAIM_TIMEOUT seconds (default 120) is stopped and shown as such.
+# Usage: bash bench/recover_bench.sh [claims]   (claims: only the claim rows)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 build=${QORVANE_BENCH_BUILD:-$top/build/bench}
@@ -17,9 +20,25 @@ require cmake:cmake ninja:ninja-build mkntfs:ntfs-3g libntfs-3g:ntfs-3g-dev
 release_build "$build" scan_bench ntfs_tool
 mkdir -p "$work"
 
-# claim_rows: the compressed-sparse rows, on a volume of their own.
+# claim_row IMAGE RECORD CLAIM KIND: one recovery of the patched claim, as a table row.
+claim_row() {
+    local out=$work/claim-out result
+    python3 "$top/tests/fixtures/ntfs_claim.py" "$1" 0 "$2" "$3" "$4"
+    rm -rf "$out"
+    if result=$(QORVANE_DISK_IMAGES=$1 timeout "${QORVANE_CLAIM_TIMEOUT:-120}" "$build/bench/scan_bench" recover 0 \
+        --mode fast "$out"); [ $? -eq 124 ]; then
+        printf '%-22s %10s  %s\n' "$3" "> ${QORVANE_CLAIM_TIMEOUT:-120}" "stopped"
+    else
+        printf '%-22s %10s  %s\n' "$3" "$(echo "$result" | sed -n 's/^seconds: //p')" \
+            "$(echo "$result" | grep -E '^(recovered: 1|failed )' | sed 's/^failed comp\/claim.bin: //;s/^recovered: 1/recovered/')"
+    fi
+    rm -rf "$out"
+}
+
+# claim_rows: the claim rows, on a volume of their own.
 claim_rows() {
-    local claim_img=$work/ntfs-claim.img text=$work/claim.txt record out result claim
+    local claim_img=$work/ntfs-claim-base.img text=$work/claim.txt record claim
+    local sparse=$work/ntfs-claim.img unsized=$work/ntfs-claim-unsized.img
     if [ ! -s "$claim_img" ]; then
         for i in $(seq 1 3000); do echo "line $i: a compressible line of text for the compressed file"; done > "$text"
         printf 'cmkdir\t/comp\nput\t/comp/claim.bin\t%s\n' "$text" | ntfs_bench_volume "$claim_img.base" 64M "$build/tests/ntfs_tool"
@@ -28,16 +47,20 @@ claim_rows() {
         mv "$claim_img.base" "$claim_img"
     fi
     record=$(cat "$claim_img.record")
+    # Patched copies: the volume as made, and without a sector count in its boot sector (bytes
+    # 0x28-0x2F).
+    cp "$claim_img" "$sparse"
+    cp "$claim_img" "$unsized"
+    dd if=/dev/zero of="$unsized" bs=1 seek=40 count=8 conv=notrunc status=none
     echo "compressed file claiming bytes it does not hold (one sparse run):"
     printf '%-22s %10s  %s\n' claim seconds result
     for claim in $((1 << 30)) $((1 << 40)) $((1 << 50)); do
-        python3 "$top/tests/fixtures/ntfs_claim.py" "$claim_img" 0 "$record" "$claim"
-        out=$work/claim-out
-        rm -rf "$out"
-        result=$(QORVANE_DISK_IMAGES=$claim_img "$build/bench/scan_bench" recover 0 --mode fast "$out" || true)
-        printf '%-22s %10s  %s\n' "$claim" "$(echo "$result" | sed -n 's/^seconds: //p')" \
-            "$(echo "$result" | grep -E '^(recovered: 1|failed )' | sed 's/^failed comp\/claim.bin: //;s/^recovered: 1/recovered/')"
-        rm -rf "$out"
+        claim_row "$sparse" "$record" "$claim" sparse
+    done
+    echo "compressed file claiming bytes on one run of clusters, volume without a sector count:"
+    printf '%-22s %10s  %s\n' claim seconds result
+    for claim in $((1 << 30)) $((1 << 40)) $((1 << 50)) $((1 << 62)); do
+        claim_row "$unsized" "$record" "$claim" stored
     done
 }
 if [ "${1:-}" = claims ]; then

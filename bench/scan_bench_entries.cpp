@@ -1,6 +1,5 @@
 // scan_bench entries: one line per drive entry, tab-separated: its name as the drive tree shows it,
-// fsCode, diskNumber,
-// startSector, sectorCount.
+// fsCode, diskNumber, startSector, sectorCount. What could not be listed goes to stderr.
 #include "bench/ScanBenchVerbs.h"
 #include "disk/partitions/DriveEnumerator.h"
 
@@ -15,6 +14,7 @@ public:
         std::printf("%s\t%d\t%d\t%llu\t%llu\n", text.toUtf8().constData(), r.fsCode, r.diskNumber,
                     static_cast<unsigned long long>(r.startSector), static_cast<unsigned long long>(r.sectorCount));
     }
+    void ReportProblem(const QString& message) override { std::fprintf(stderr, "%s\n", message.toUtf8().constData()); }
 };
 
 } // namespace

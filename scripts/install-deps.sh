@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-qpa-plugins libgl-dev libwmf-dev libexpat1-dev libjpeg-dev fonts-urw-base35 fonts-dejavu-core
   fonts-wqy-microhei  # Hangul, Han and kana for the Korean, Chinese and Japanese texts (1.6 MB)
   libgtest-dev libgmock-dev
-  fdisk dosfstools mtools ntfs-3g ntfs-3g-dev sleuthkit
+  fdisk dosfstools exfatprogs mtools ntfs-3g ntfs-3g-dev sleuthkit
   xvfb xauth
 )
 # One query for all: a missing package is one dpkg does not list as installed.

@@ -100,6 +100,7 @@ public:
     void InsertPartitionItem(const QString& text, const PartitionRecord& record) override;
     void SelectFirstItem() override;
     void ExpandRoot() override;
+    void ReportProblem(const QString& message) override;
     // The record of the selected drive-tree entry; null for the root or no selection.
     const PartitionRecord* SelectedPartition() const;
 
@@ -308,6 +309,7 @@ private:
     QMenuBar* menuBar_ = nullptr;
     std::array<QAction*, ToolbarButtonCount> toolbarActions_{};
     std::array<QLabel*, 3> statusPanes_{};
+    QStringList driveProblems_; // what the enumeration could not list, told once the window shows
     QString scanTotalLabel_;   // the running scan's translated status-bar labels
     QString scanDeletedLabel_;
 };

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -27,7 +28,14 @@ public:
 void CUndeleteDlg::FillDriveTree()
 {
     computerItem = new QTreeWidgetItem(driveTree, QStringList{Translate(QStringLiteral("My computer"))});
+    driveProblems_.clear();
     auto result = ScanLogicalDrives(*this);
+    if (!driveProblems_.isEmpty()) {
+        // Told once the window shows the filled tree, so that the user sees what was listed.
+        QTimer::singleShot(0, this, [this, text = driveProblems_.join(QStringLiteral("\n\n"))] {
+            uiServices().messageBox(this, text, QStringLiteral("Disks"), UiServices::Ok, UiServices::Warning);
+        });
+    }
     if (result)
         return;
     const platform::Error& error = result.error();
@@ -55,6 +63,8 @@ void CUndeleteDlg::ExpandRoot()
     if (computerItem != nullptr)
         computerItem->setExpanded(true);
 }
+
+void CUndeleteDlg::ReportProblem(const QString& message) { driveProblems_.push_back(message); }
 
 const PartitionRecord* CUndeleteDlg::SelectedPartition() const
 {

@@ -1,11 +1,13 @@
-// The FAT boot sector (BIOS parameter block) and the FAT type it implies. Shared by the
-// enumeration (whole-disk volumes), the FAT reader and the free-space maps.
+// The FAT boot sector (BIOS parameter block): the one test of whether a sector is a usable FAT
+// boot sector and which FAT it describes. The enumeration, the FAT reader, the RAW scan's
+// free-space map and the details panel all ask it, so that they never disagree about a volume.
 #pragma once
 
 #include "platform/ByteReader.h"
 
 #include <cstdint>
-#include <optional>
+#include <expected>
+#include <string>
 
 namespace fat_bpb {
 inline constexpr size_t kBytesPerSector = 0x0B;  // 2 bytes
@@ -14,6 +16,7 @@ inline constexpr size_t kReservedSectors = 0x0E; // 2 bytes
 inline constexpr size_t kFatCount = 0x10;        // 1 byte
 inline constexpr size_t kRootEntries = 0x11;     // 2 bytes, 0 on FAT32
 inline constexpr size_t kTotalSectors16 = 0x13;  // 2 bytes
+inline constexpr size_t kMediaByte = 0x15;       // 1 byte: 0xF0 or 0xF8-0xFF
 inline constexpr size_t kFatSectors16 = 0x16;    // 2 bytes, 0 on FAT32
 inline constexpr size_t kHiddenSectors = 0x1C;   // 4 bytes
 inline constexpr size_t kTotalSectors32 = 0x20;  // 4 bytes
@@ -40,13 +43,13 @@ struct FatBootSector {
     uint64_t clusterBytes() const { return uint64_t(bytesPerSector) * sectorsPerCluster; }
 };
 
-// Parses a boot sector; nullopt when a field that the arithmetic divides by or relies on is zero
-// or inconsistent (zero bytes per sector, sectors per cluster, FAT count or size; data area
-// beyond the volume).
-std::optional<FatBootSector> parseFatBootSector(const platform::ByteReader& sector);
-
-// A valid FAT boot sector, whatever its OEM name (mkfs.fat writes "mkfs.fat", Windows "MSDOS5.0"):
-// a jump instruction, 0x55AA, bytes per sector a power of two from 512 to 4096, sectors per
-// cluster a power of two, at least one reserved sector, one or two FATs, and a layout from which
-// the cluster count gives a FAT type. Tells a volume without a partition table from an MBR.
-bool isFatBootSector(const platform::ByteReader& sector);
+// Decodes the boot sector at the start of a partition of `partitionBytes` and decides whether a
+// FAT driver could mount it, as Linux's does: bytes per sector a power of two from 512 to 4096,
+// sectors per cluster a power of two, at least one reserved sector, at least one FAT, a valid
+// media byte, a table size and a volume size, and the tables and root folder inside both the
+// volume and the partition. The FAT type follows the cluster count (below 4085 FAT12, below 65525
+// FAT16, else FAT32). Neither the jump instruction nor the OEM name counts: formatters and
+// cameras write them as they like. Fails with the first field that rules the volume out, in words
+// a message can show ("it gives 0 reserved sectors, where the boot sector itself is one").
+std::expected<FatBootSector, std::string> parseFatBootSector(const platform::ByteReader& sector,
+                                                             uint64_t partitionBytes);

@@ -145,7 +145,8 @@ private:
         if ((volume_.fatType != 32 && entry.clusterHigh != 0) || first < 2 || (!entry.isDeletedMark() && entry.size != 0))
             return Next::End;
         const QString longName = std::exchange(pendingLongName_, QString());
-        if (volume_.visitedClusters.contains(first))
+        const bool deleted = deleted_ || entry.isDeletedMark();
+        if ((deleted && namesLiveFolder(first)) || volume_.visitedClusters.contains(first))
             return Next::Continue;
         const QString name = longName.isEmpty() ? fatFolderShortName(entry) : longName;
         auto* folder = new FileNode(name);
@@ -154,14 +155,25 @@ private:
         volume_.visitedClusters.insert(first);
         bool foundBelow = false;
         if (depth_ < kFatMaxFolderDepth) {
-            foundBelow = FatScanDirectory(volume_, first, deleted_ || entry.isDeletedMark(), *folder,
-                                          sourcePath_ + QStringLiteral("\\") + name, control_, depth_ + 1);
+            foundBelow = FatScanDirectory(volume_, first, deleted, *folder, sourcePath_ + QStringLiteral("\\") + name,
+                                          control_, depth_ + 1);
         }
         if (foundBelow)
             found_ = true;
         else
             parent_.RemoveLastChild();
         return Next::Continue;
+    }
+
+    // Moving or renaming a folder writes a new entry and marks the old one deleted, both naming
+    // the folder's first cluster; deleting a folder frees its clusters. So a deleted entry whose
+    // first cluster the table still gives out names a live folder (or one that took the cluster
+    // since), which is walked as live from its own entry, wherever that lies. When the table
+    // cannot tell, the folder is walked as deleted rather than lost.
+    bool namesLiveFolder(uint32_t firstCluster)
+    {
+        auto entry = volume_.table.entry(firstCluster);
+        return entry && *entry != 0;
     }
 
     void addFile(const FatDirEntry& entry)

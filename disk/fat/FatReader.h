@@ -1,7 +1,9 @@
 // The FAT walk for deleted files: every folder from the root, live or deleted, is read; each
 // deleted file entry (and every entry inside a deleted folder) becomes a file FileNode under
 // folder FileNodes for the folders on its path. Folders whose walk found no file are removed
-// again, so the caller's parent receives only folders that lead to something.
+// again, so the caller's parent receives only folders that lead to something. A deleted folder
+// entry whose first cluster the allocation table still gives out is the old entry of a moved or
+// renamed folder: it is passed over, and the folder is walked as live from its live entry.
 //
 // Fields of the nodes made here:
 //   folder: name = the long name, else the 8 name bytes in CP437 ("OEM") without trailing

@@ -7,11 +7,12 @@
 void ScanFatVolume(const PartitionRecord& record, platform::DevicePtr device, ScanTreeBuilder& tree,
                    const ScanControl& control, ScanOutcome& outcome)
 {
-    auto opened = FatOpenVolume(std::move(device), platform::sectorsToBytes(record.startSector));
+    auto opened = FatOpenVolume(std::move(device), platform::sectorsToBytes(record.startSector), record.sizeBytes());
     if (!opened) {
         // A boot sector the reader cannot use: an empty result, as the walk would give, and why.
         if (opened.error().code == platform::win::InvalidDrive)
-            outcome.messages.push_back(NotFatOrNtfsMessage());
+            outcome.messages.push_back(UnusableFatBootSectorMessage(QString::fromStdString(opened.error().message())));
+        outcome.device.reset(); // no reader is left for Preview and Recover
         return;
     }
     auto volume = std::make_shared<FatVolume>(std::move(*opened));

@@ -14,11 +14,12 @@ platform::DeviceRange FatVolume::range() const
     return platform::DeviceRange(device, partitionOffset, volumeBytes);
 }
 
-Result<FatVolume> FatOpenVolume(platform::DevicePtr device, uint64_t partitionOffset)
+Result<FatVolume> FatOpenVolume(platform::DevicePtr device, uint64_t partitionOffset, uint64_t partitionBytes)
 {
     FatVolume volume;
     volume.device = std::move(device);
     volume.partitionOffset = partitionOffset;
+    volume.partitionBytes = partitionBytes;
     if (auto read = FatReadBootSector(volume); !read)
         return platform::fail(read.error());
     return volume;
@@ -33,9 +34,9 @@ Result<void> FatReadBootSector(FatVolume& volume)
     auto got = volume.device->readAt(volume.partitionOffset, sector);
     if (!got)
         return platform::fail(Error(got.error()).within("FAT boot sector"));
-    auto boot = parseFatBootSector(platform::ByteReader(std::span(sector).first(*got)));
+    auto boot = parseFatBootSector(platform::ByteReader(std::span(sector).first(*got)), volume.partitionBytes);
     if (!boot)
-        return platform::fail(Error::fromCode(platform::win::InvalidDrive, "Not a usable FAT boot sector"));
+        return platform::fail(Error::fromCode(platform::win::InvalidDrive, boot.error()));
     volume.geometry = *boot;
     volume.fatType = boot->fatBits;
     // The root field of FAT32 is honoured when it names a data cluster; formatters put it at 2.

@@ -22,6 +22,9 @@ inline constexpr uint32_t kFatEndOfChain = 0x0FFFFFF8;
 struct FatVolume {
     platform::DevicePtr device;  // opened read-only by the caller
     uint64_t partitionOffset = 0; // byte offset of the volume on `device` (start sector x 512)
+    // Size of the partition that holds it, as its entry gives it; the boot sector's tables must
+    // lie inside it.
+    uint64_t partitionBytes = UINT64_MAX;
 
     FatBootSector geometry;       // bytes per sector, sectors per cluster, FAT count and size...
     int fatType = 0;              // 12, 16 or 32; 0 until a boot sector was read
@@ -42,12 +45,13 @@ struct FatVolume {
     bool isDataCluster(uint64_t cluster) const { return cluster >= 2 && cluster < clusterLimit(); }
 };
 
-// Opens the FAT volume at `partitionOffset` of `device`: reads its boot sector (FatReadBootSector).
-platform::Result<FatVolume> FatOpenVolume(platform::DevicePtr device, uint64_t partitionOffset);
+// Opens the FAT volume at `partitionOffset` of `device`, in a partition of `partitionBytes`: reads
+// its boot sector (FatReadBootSector).
+platform::Result<FatVolume> FatOpenVolume(platform::DevicePtr device, uint64_t partitionOffset,
+                                          uint64_t partitionBytes);
 
 // Reads the boot sector at the volume start and sets the geometry, the FAT type and the table.
-// Refuses a boot sector the arithmetic cannot use (zero bytes per sector, sectors per cluster or
-// FAT count; a data area beyond the volume).
+// A boot sector that parseFatBootSector refuses fails with InvalidDrive and its reason as text.
 platform::Result<void> FatReadBootSector(FatVolume& volume);
 // The first byte after the tables, relative to the volume: the FAT12/16 root region, or the
 // data area on FAT32.

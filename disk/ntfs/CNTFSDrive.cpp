@@ -137,11 +137,13 @@ Result<void> CNTFSDrive::LoadMFT(uint64_t mftFirstCluster)
 
 uint64_t CNTFSDrive::TableByteLimit() const
 {
-    const uint64_t deviceBytes = device_->sizeBytes() > volumeOffset() ? device_->sizeBytes() - volumeOffset() : 0;
-    uint64_t volumeBytes = 0;
-    if (clusterCount() == 0 || __builtin_mul_overflow(clusterCount(), uint64_t(clusterSize_), &volumeBytes))
-        return deviceBytes;
-    return std::min(volumeBytes, deviceBytes);
+    return std::min(clusterCount() * clusterSize_, DeviceBytesPastStart());
+}
+
+uint64_t CNTFSDrive::DeviceBytesPastStart() const
+{
+    const uint64_t deviceBytes = device_ ? device_->sizeBytes() : 0;
+    return deviceBytes > volumeOffset() ? deviceBytes - volumeOffset() : 0;
 }
 
 Result<void> CNTFSDrive::PrepareRecord(CMFTRecord& parser) const
@@ -323,9 +325,21 @@ Result<void> CNTFSDrive::StreamRecordData(uint64_t recordNumber, const NtfsDataS
     return CopyFileData(*record, sink);
 }
 
+uint64_t CNTFSDrive::volumeBytes() const
+{
+    uint64_t partitionBytes = UINT64_MAX;
+    if (partitionSectors_) {
+        if (__builtin_mul_overflow(*partitionSectors_, uint64_t(sectorSize_), &partitionBytes))
+            partitionBytes = UINT64_MAX;
+    } else if (boot_.totalSectors == 0) {
+        partitionBytes = DeviceBytesPastStart();
+    }
+    return ntfsVolumeBytes(boot_, partitionBytes);
+}
+
 uint64_t CNTFSDrive::clusterCount() const
 {
-    return boot_.sectorsPerCluster != 0 ? boot_.totalSectors / boot_.sectorsPerCluster : 0;
+    return clusterSize_ != 0 ? volumeBytes() / clusterSize_ : 0;
 }
 
 std::vector<std::string> CNTFSDrive::TakeMessages() { return std::exchange(messages_, {}); }

@@ -48,6 +48,8 @@ public:
     void SetDriveHandle(platform::DevicePtr device);
     // First sector of the partition on the device, in sectors of sectorSize bytes.
     void SetStartSector(uint64_t startSector, uint32_t sectorSize = 512);
+    // The partition's length, in sectors of sectorSize bytes: the volume never reaches past it.
+    void SetPartitionSectors(uint64_t sectorCount) { partitionSectors_ = sectorCount; }
     // OpenVolume, then LoadMFT at the boot sector's MFT cluster; a failed load closes the drive.
     platform::Result<void> Open();
     // Reads the boot sector (15 when not NTFS) and takes the cluster and record sizes: the drive
@@ -118,7 +120,10 @@ public:
     uint32_t recordSize() const { return recordSize_; }
     uint64_t volumeOffset() const { return partitionStart_ * sectorSize_; }
     uint64_t mftDataSize() const { return mftDataSize_; }
-    // Clusters of the volume, from the boot sector's sector count.
+    // The volume's length in bytes (ntfsVolumeBytes): the boot sector's, cut to the partition's.
+    // Without a partition length, a boot sector that gives no size ends at the device's end.
+    uint64_t volumeBytes() const;
+    // Whole clusters of the volume: data runs reaching past them lie outside it.
     uint64_t clusterCount() const;
     // The boot sector as Open read it; meaningful once Open has succeeded.
     const NtfsBootSector& bootSector() const { return boot_; }
@@ -145,6 +150,7 @@ private:
     // Bytes the table can take up: the volume's clusters, and no more than the device holds past
     // the volume's start.
     uint64_t TableByteLimit() const;
+    uint64_t DeviceBytesPastStart() const;
     // Device byte `byteOffset` bytes past the start of a volume cluster; nullopt when it lies
     // beyond any device (a negative LCN taken as unsigned does too).
     std::optional<uint64_t> ClusterOnDevice(uint64_t cluster, uint64_t byteOffset = 0) const;
@@ -153,6 +159,7 @@ private:
     platform::DevicePtr device_;
     uint64_t partitionStart_ = 0;
     uint32_t sectorSize_ = 512;
+    std::optional<uint64_t> partitionSectors_;
     uint32_t clusterSize_ = 0;
     uint32_t recordSize_ = ntfs_layout::kSmallRecordBytes;
     bool isOpen_ = false;

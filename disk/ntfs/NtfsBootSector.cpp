@@ -3,6 +3,7 @@
 
 #include "disk/ntfs/NtfsRecordLayout.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -52,4 +53,13 @@ std::optional<NtfsBootSector> parseNtfsBootSector(const platform::ByteReader& se
     b.mftMirrorCluster = sector.u64le(kMftMirrorCluster).value_or(0);
     b.serialNumber = sector.u64le(kSerialNumber).value_or(0);
     return b;
+}
+
+uint64_t ntfsVolumeBytes(const NtfsBootSector& boot, uint64_t partitionBytes)
+{
+    uint64_t claimed = 0;
+    // A product past 64 bits claims more than any partition holds.
+    if (boot.totalSectors == 0 || __builtin_mul_overflow(boot.totalSectors, uint64_t(boot.bytesPerSector), &claimed))
+        return partitionBytes;
+    return std::min(claimed, partitionBytes);
 }

@@ -24,3 +24,8 @@ bool hasNtfsSignature(const platform::ByteReader& sector);
 // cluster byte above 0x80 means 2^(256-b) sectors; values whose product does not fit 32 bits
 // leave clusterBytes 0, so callers refuse them like a zero field.
 std::optional<NtfsBootSector> parseNtfsBootSector(const platform::ByteReader& sector);
+// The volume's length in bytes from its first byte: the boot sector's sector count, but never past
+// the end of the partition that holds it (`partitionBytes`). A count of 0 says nothing, so the
+// partition's length stands. Every bound on the volume's clusters (run checks, the full scan's
+// sweep, the RAW scan's area) comes from here.
+uint64_t ntfsVolumeBytes(const NtfsBootSector& boot, uint64_t partitionBytes);

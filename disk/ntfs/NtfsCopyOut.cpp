@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr uint64_t kRootFolderRecord = 5;
-
 QString reasonOf(const platform::Error& error) { return QString::fromStdString(error.reason()); }
 
 // The record still describes the file the scan listed: deleted, with its name, data size and
@@ -26,14 +24,16 @@ platform::Result<bool> stillTheScannedFile(const FileNode& file, CNTFSDrive& dri
     const FileNode* folder = file.parent;
     if (folder == nullptr || folder->parent == nullptr)
         return true; // placed by hand at the top: no folder to compare
-    if (folder->parent->parent == nullptr) {
-        // The first level names the volume; "?" holds files whose folder chain was broken.
-        return folder->name() == QLatin1String("?") || info.parentRecord == kRootFolderRecord;
-    }
+    // The first level names the volume; "?" holds files whose folder chain was broken.
+    const bool topLevel = folder->parent->parent == nullptr;
+    if (topLevel && folder->name() == QLatin1String("?"))
+        return true;
     auto parent = NtfsDriveParentLookup(drive).describeFolder(info.parentRecord);
     if (!parent)
         return platform::fail(parent.error());
-    return NtfsParentMatches({info.parentRecord, info.parentSequence}, *parent) && parent->fileName == folder->name();
+    if (!NtfsParentMatches({info.parentRecord, info.parentSequence}, *parent))
+        return false;
+    return topLevel ? NtfsIsRootFolder(info.parentRecord, *parent) : parent->fileName == folder->name();
 }
 
 } // namespace

@@ -35,6 +35,15 @@ inline bool NtfsParentMatches(const NtfsFileReference& reference, const NtfsPare
     return !folder.inUse && folder.sequence == afterFree;
 }
 
+// Whether `folder`, read from record `recordNumber`, is the volume's root folder: a folder in use,
+// named ".", that names itself as its parent. The name alone proves nothing (a deleted folder whose
+// name was damaged can carry it). The path rebuilding ends a chain here, and the copy-out's check
+// of a file the scan placed at the top of its volume asks the same.
+inline bool NtfsIsRootFolder(uint64_t recordNumber, const NtfsParentFolder& folder)
+{
+    return folder.inUse && folder.parent.record == recordNumber && folder.fileName == QLatin1String(".");
+}
+
 class NtfsParentLookup {
 public:
     virtual ~NtfsParentLookup() = default;

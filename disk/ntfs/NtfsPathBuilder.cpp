@@ -45,37 +45,37 @@ platform::Result<std::shared_ptr<const NtfsFolderPath>> NtfsPathBuilder::rebuild
         return it->second;
 
     QStringList namesBottomUp;
-    QString lastName; // the name of the last folder looked up; "." once the root folder is reached
+    bool reachedRoot = false;
     bool skip = false;
     std::unordered_set<uint64_t> seen;
     NtfsFileReference reference = parent;
+    // Every way out of this loop but the root folder leaves what was gathered under "?".
     while (reference.record != 0) {
         // A chain that comes back to a folder it has passed, or goes on without end, cannot
-        // reach the root folder: what was gathered so far goes under "?".
-        if (seen.size() >= kMaxDepth || !seen.insert(reference.record).second) {
-            lastName.clear();
+        // reach the root folder.
+        if (seen.size() >= kMaxDepth || !seen.insert(reference.record).second)
             break;
-        }
         auto folder = describe(reference.record);
         if (!folder)
             return std::unexpected(folder.error());
         // The record now holds something other than the folder the reference was written for
         // (a new folder reused it, say): that folder is unknown, as if its record were gone.
-        if (!NtfsParentMatches(reference, *folder)) {
-            lastName.clear();
+        if (!NtfsParentMatches(reference, *folder))
+            break;
+        if (NtfsIsRootFolder(reference.record, *folder)) {
+            reachedRoot = true;
             break;
         }
-        lastName = folder->fileName;
-        if (folder->parent.record == reference.record) // the root folder is its own parent
-            break;
-        reference = folder->parent;
-        if (reference.record == 0 || folder->fileName == kRootName)
+        // A folder that claims to be the root without being it (its own parent, or named ".")
+        // is damaged, and one without a parent leads nowhere: where it lies is unknown.
+        if (folder->parent.record == reference.record || folder->parent.record == 0 || folder->fileName == kRootName)
             break;
         if (isSkippedFolder(folder->fileName))
             skip = true;
         namesBottomUp.append(folder->fileName);
+        reference = folder->parent;
     }
-    auto path = std::make_shared<const NtfsFolderPath>(compose(namesBottomUp, lastName == kRootName, skip));
+    auto path = std::make_shared<const NtfsFolderPath>(compose(namesBottomUp, reachedRoot, skip));
     paths_.emplace(key, path);
     return path;
 }

@@ -1,8 +1,8 @@
 // Rebuilds the folder path of a deleted NTFS file from its parent references, the way the fast
 // and full scans show it: the entry's text (or "?" when the chain does not reach the root folder)
 // followed by each folder name. A reference that no longer names its record (NtfsParentMatches)
-// ends the chain like a missing folder. Lookups are cached for the whole scan, and every chain is
-// bounded and loop-checked.
+// ends the chain like a missing folder; only the folder NtfsIsRootFolder names is the root. Lookups
+// are cached for the whole scan, and every chain is bounded and loop-checked.
 #pragma once
 
 #include "disk/ntfs/NtfsParentLookup.h"

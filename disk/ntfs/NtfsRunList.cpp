@@ -68,7 +68,7 @@ DataRunList clipNtfsRuns(const DataRunList& runs, uint64_t maxBytes, uint64_t cl
             break;
         run.length = std::min(run.length, left);
         bool cut = false;
-        if (!run.sparse && clusterCount != 0) {
+        if (!run.sparse) {
             const uint64_t first = static_cast<uint64_t>(run.lcn);
             if (first >= clusterCount)
                 break;

@@ -18,6 +18,5 @@ platform::Result<DataRunList> decodeNtfsRunList(const platform::ByteReader& attr
 
 // The runs cut to the first `maxBytes` of the stream and to the volume's `clusterCount` clusters:
 // a run that reaches past the volume's last cluster is cut there and ends the list (the runs
-// after it would be placed wrongly), a run starting past it ends the list. A cluster count of 0
-// is unknown: only the length is cut.
+// after it would be placed wrongly), a run starting past it ends the list.
 DataRunList clipNtfsRuns(const DataRunList& runs, uint64_t maxBytes, uint64_t clusterCount, uint64_t clusterBytes);

@@ -141,16 +141,16 @@ ScanMessageBox TableIncompleteMessage(const std::string& gap, uint64_t recordsRe
     return {text, QStringLiteral("Scan Disk"), ScanMessageIcon::Exclamation};
 }
 
-DataRun FullScanRun(uint64_t mftFirstCluster, uint64_t partitionSectors, uint32_t clusterBytes)
+DataRun FullScanRun(uint64_t mftFirstCluster, uint64_t volumeBytes, uint32_t clusterBytes)
 {
     DataRun run;
     run.lcn = static_cast<int64_t>(mftFirstCluster);
-    // A table that starts at or past the partition's end leaves nothing to examine.
-    uint64_t endByte = 0, startByte = 0;
-    if (run.lcn < 0 || __builtin_mul_overflow(partitionSectors, platform::kSectorBytes, &endByte)
-        || __builtin_mul_overflow(mftFirstCluster, uint64_t(clusterBytes), &startByte) || startByte >= endByte)
+    // A table that starts at or past the volume's end leaves nothing to examine.
+    uint64_t startByte = 0;
+    if (run.lcn < 0 || __builtin_mul_overflow(mftFirstCluster, uint64_t(clusterBytes), &startByte) ||
+        startByte >= volumeBytes)
         return run;
-    run.length = endByte - startByte;
+    run.length = volumeBytes - startByte;
     return run;
 }
 
@@ -174,6 +174,8 @@ void ScanNtfsVolume(const ScanRequest& request, platform::DevicePtr device, Scan
     auto drive = std::make_shared<CNTFSDrive>();
     drive->SetDriveHandle(std::move(device));
     drive->SetStartSector(record.startSector, static_cast<uint32_t>(platform::kSectorBytes));
+    if (record.sectorCount != 0)
+        drive->SetPartitionSectors(record.sectorCount);
     if (auto opened = drive->OpenVolume(); !opened) {
         // Not NTFS, or a geometry the reader refuses: no reader is left, only the messages that say why.
         collectParserMessages(*drive, outcome);
@@ -201,7 +203,7 @@ void ScanNtfsVolume(const ScanRequest& request, platform::DevicePtr device, Scan
     // From here on the drive counts record numbers as the full scan does: record-sized blocks
     // from the table's first cluster, which is what the found files' ids are.
     if (full)
-        drive->SetMftRuns({FullScanRun(drive->bootSector().mftCluster, record.sectorCount, drive->clusterSize())});
+        drive->SetMftRuns({FullScanRun(drive->bootSector().mftCluster, drive->volumeBytes(), drive->clusterSize())});
     const DataRunList sweepRuns = drive->mftRuns;
     Sweep sweep(*drive, request, tree, control, outcome);
     outcome.stoppedEarly = !sweep.run(sweepRuns) || control.stopRequested();

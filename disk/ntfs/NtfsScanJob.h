@@ -1,6 +1,6 @@
 // The NTFS path of the fast and full scans: opens the volume, sweeps the master file table's
 // records (fast; a sparse run of the table holds none) or every record-sized block from its first
-// cluster to the end of the partition (full, also when the table's runs cannot be loaded), and
+// cluster to the end of the volume (full, also when the table's runs cannot be loaded), and
 // places each deleted file with data under its rebuilt folder path.
 #pragma once
 
@@ -21,9 +21,10 @@ inline constexpr uint64_t kSweepChunkLimitBytes = 4 * 1024 * 1024;
 uint64_t SweepChunkBytes(uint32_t clusterBytes);
 
 // The full scan's one run: from the master file table's first cluster (the boot sector's, so that
-// it needs nothing from the table itself) to the partition's end (`partitionSectors` of 512
-// bytes). A table that starts beyond the end gives an empty run.
-DataRun FullScanRun(uint64_t mftFirstCluster, uint64_t partitionSectors, uint32_t clusterBytes);
+// it needs nothing from the table itself) to the volume's end (`volumeBytes` from its start, the
+// drive's volumeBytes: records past it belong to no part of this volume). A table that starts
+// beyond the end gives an empty run.
+DataRun FullScanRun(uint64_t mftFirstCluster, uint64_t volumeBytes, uint32_t clusterBytes);
 // The records a sweep over `runs` examines: each run's whole slices of recordBytes.
 uint64_t SweepRecordCount(const DataRunList& runs, uint32_t recordBytes);
 

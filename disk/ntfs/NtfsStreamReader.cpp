@@ -105,7 +105,7 @@ Result<void> checkRuns(const NtfsVolumeGeometry& volume, const DataRunList& runs
         const uint64_t clusters = volume.clusterBytes ? (take + volume.clusterBytes - 1) / volume.clusterBytes : 0;
         uint64_t end = 0;
         if (run.lcn < 0 || __builtin_add_overflow(uint64_t(run.lcn), clusters, &end) ||
-            (volume.clusterCount != 0 && end > volume.clusterCount))
+            (volume.clusterCount && end > *volume.clusterCount))
             return platform::fail(invalid(kOutsideVolumeReason));
     }
     return {};

@@ -31,7 +31,7 @@ struct NtfsVolumeGeometry {
     platform::DevicePtr device;   // shared, read-only
     uint64_t volumeOffset = 0;    // device byte of cluster 0
     uint64_t clusterBytes = 0;
-    uint64_t clusterCount = 0;    // clusters of the volume; 0 when not known (no bound checked)
+    std::optional<uint64_t> clusterCount; // clusters of the volume; none when not known (no bound checked)
 
     // Device byte `offset` bytes past the start of volume cluster `cluster`; nullopt when it
     // lies beyond any device (a negative LCN taken as unsigned does too).

@@ -1,74 +1,40 @@
 // Drive enumeration: master boot record, extended chain, whole-disk volumes, optical drives.
 #include "disk/partitions/DriveEnumerator.h"
 
+#include "disk/partitions/BootSectorFileSystem.h"
 #include "disk/partitions/DriveEntryName.h"
-#include "disk/fat/FatBootSector.h"
-#include "disk/ntfs/NtfsBootSector.h"
-#include "disk/partitions/PartitionTableLayout.h"
+#include "disk/partitions/PartitionTable.h"
 #include "platform/BlockDeviceName.h"
 #include "platform/ByteReader.h"
 #include "platform/DiskCatalogue.h"
 #include "platform/MountTable.h"
 
-#include <array>
 #include <cstring>
 #include <optional>
 #include <set>
+#include <vector>
 
+using mbr::Sector;
+using mbr::TableEntry;
 using platform::ByteReader;
-using platform::Error;
 using platform::Result;
 
 namespace {
-
-using Sector = std::array<std::byte, mbr::kSectorBytes>;
-
-struct TableEntry {
-    uint8_t head, sectorCyl, cylinder, type;
-    uint32_t firstSector, sectorCount;
-};
-
-TableEntry tableEntry(const Sector& sector, size_t index)
-{
-    const auto* e = reinterpret_cast<const uint8_t*>(sector.data()) + mbr::kTableOffset + index * mbr::kEntryBytes;
-    return {e[mbr::kStartHead], e[mbr::kStartSectorCyl], e[mbr::kStartCylinder], e[mbr::kType],
-            platform::loadU32le(e + mbr::kFirstSector), platform::loadU32le(e + mbr::kSectorCount)};
-}
-
-bool hasTableSignature(const Sector& sector)
-{
-    return sector[mbr::kSignatureOffset] == std::byte{0x55} && sector[mbr::kSignatureOffset + 1] == std::byte{0xAA};
-}
-
-bool isExtended(uint8_t type)
-{
-    return type == mbr::kExtendedChs || type == mbr::kExtendedLba || type == mbr::kExtendedLinux;
-}
 
 bool oemNameStarts(const Sector& sector, const char* prefix)
 {
     return std::memcmp(sector.data() + mbr::kOemNameOffset, prefix, std::strlen(prefix)) == 0;
 }
 
-// A volume without a partition table: NTFS by its OEM name, FAT by a valid boot sector whatever
-// its OEM name (Linux's mkfs.fat writes "mkfs.fat"); "MSDOS" is still taken as FAT, as Windows
-// formats a stick.
-bool isWholeDiskVolume(const Sector& sector)
+// The file system of a volume without a partition table: what its boot sector says, or FAT16
+// for an OEM name "MSDOS" (as Windows formats a stick) whose parameter block is damaged, so that
+// the RAW scan can still reach it.
+std::optional<int32_t> wholeDiskFileSystem(const Sector& sector, uint64_t diskBytes)
 {
-    return oemNameStarts(sector, "NTFS") || oemNameStarts(sector, "MSDOS")
-           || isFatBootSector(ByteReader(sector.data(), sector.size()));
-}
-
-// What a partition's own boot sector says it holds: NTFS by its signature, FAT12/16/32 by the
-// geometry of a sound FAT boot sector; nullopt when it is neither, and only then does the type
-// byte count (fdisk types a new partition 0x83 whatever mkfs.fat writes into it later).
-std::optional<int32_t> bootSectorFileSystem(const Sector& sector)
-{
-    const ByteReader boot(sector.data(), sector.size());
-    if (hasNtfsSignature(boot))
-        return fs_code::Ntfs;
-    if (isFatBootSector(boot))
-        return parseFatBootSector(boot)->fatBits;
+    if (auto fs = bootSectorFileSystem(ByteReader(sector.data(), sector.size()), diskBytes))
+        return fs;
+    if (oemNameStarts(sector, "MSDOS"))
+        return fs_code::Fat16;
     return std::nullopt;
 }
 
@@ -85,51 +51,62 @@ public:
         Sector mbrSector{};
         if (auto r = disk_->readExact(0, mbrSector); !r)
             return platform::fail(r.error());
-        if (isWholeDiskVolume(mbrSector)) {
-            insertWholeDisk(mbrSector);
+        const uint64_t diskSectors = disk_->sizeBytes() / platform::kSectorBytes;
+        // A table beats the boot sector of a volume the disk held before it was partitioned.
+        if (auto fs = wholeDiskFileSystem(mbrSector, disk_->sizeBytes());
+            fs && !mbr::isPlausiblePartitionTable(mbrSector, diskSectors)) {
+            insertWholeDisk(*fs);
             return {};
         }
-        if (!hasTableSignature(mbrSector))
+        if (!mbr::hasTableSignature(mbrSector))
             return {};
-        std::optional<uint64_t> extendedBase;
+        std::vector<uint64_t> extendedBases;
         for (size_t i = 0; i < mbr::kEntryCount; ++i) {
-            TableEntry e = tableEntry(mbrSector, i);
+            TableEntry e = mbr::tableEntry(mbrSector, i);
             if (e.type == mbr::kEmpty)
                 continue;
-            if (isExtended(e.type)) {
-                if (!extendedBase)
-                    extendedBase = e.firstSector;
+            if (mbr::isExtended(e.type)) {
+                extendedBases.push_back(e.firstSector);
                 continue;
             }
             addPartition(e, e.firstSector, static_cast<int32_t>(i + 1));
         }
-        if (extendedBase)
-            return walkExtendedChain(*extendedBase);
+        // Every extended entry's chain is read, in slot order, as Linux numbers their partitions.
+        for (uint64_t base : extendedBases)
+            walkExtendedChain(base);
         return {};
     }
 
 private:
-    Result<void> walkExtendedChain(uint64_t base)
+    // A record that cannot be read ends this chain only: the logical partitions before it stay
+    // listed, the message names what was cut, and the enumeration goes on.
+    void walkExtendedChain(uint64_t base)
     {
         uint64_t link = 0;
-        std::set<uint64_t> seen; // an extended record that links back ends the chain
         for (int record = 0; record < kMaxExtendedRecords; ++record) {
             const uint64_t ebr = base + link;
-            if (!seen.insert(ebr).second)
-                return {};
+            if (!seenRecords_.insert(ebr).second)
+                return; // a record that links back, or a second entry for a chain already read
             Sector sector{};
-            if (auto r = readRecord(ebr, sector); !r)
-                return r;
-            if (!hasTableSignature(sector))
-                return {};
+            if (auto problem = readRecord(ebr, sector)) {
+                sink_.ReportProblem(QStringLiteral("%1: the extended partition chain ends at sector %2, whose "
+                                                   "extended boot record %3; the logical partitions after it are "
+                                                   "not listed.")
+                                        .arg(QString::fromStdString(disk_->path()))
+                                        .arg(ebr)
+                                        .arg(*problem));
+                return;
+            }
+            if (!mbr::hasTableSignature(sector))
+                return;
             // Every slot is read: the link may stand in any of them, and an emptied slot before it
             // (a deleted logical partition) does not end the chain.
             std::optional<uint64_t> nextLink;
             for (size_t i = 0; i < mbr::kEntryCount; ++i) {
-                TableEntry e = tableEntry(sector, i);
+                TableEntry e = mbr::tableEntry(sector, i);
                 if (e.type == mbr::kEmpty)
                     continue;
-                if (isExtended(e.type)) {
+                if (mbr::isExtended(e.type)) {
                     if (!nextLink)
                         nextLink = e.firstSector;
                     continue;
@@ -137,23 +114,22 @@ private:
                 addPartition(e, ebr + e.firstSector, nextLogicalNumber_++);
             }
             if (!nextLink)
-                return {};
+                return;
             link = *nextLink;
         }
-        return {};
     }
 
-    Result<void> readRecord(uint64_t sectorNumber, Sector& sector)
+    // Reads one extended boot record; says why when it cannot be read whole.
+    std::optional<QString> readRecord(uint64_t sectorNumber, Sector& sector)
     {
         auto n = disk_->readAt(platform::sectorsToBytes(sectorNumber), sector);
-        if (!n) {
-            if (n.error().code == platform::win::HandleEof)
-                return platform::fail(Error::fromCode(platform::win::ReadFault, "The extended boot record was read short"));
-            return platform::fail(n.error());
-        }
+        if (!n && n.error().code == platform::win::HandleEof)
+            return QStringLiteral("lies past the end of the disk");
+        if (!n)
+            return QStringLiteral("cannot be read (%1)").arg(QString::fromStdString(n.error().message()));
         if (*n < sector.size())
-            return platform::fail(Error::fromCode(platform::win::ReadFault, "The extended boot record was read short"));
-        return {};
+            return QStringLiteral("was read short (%1 of %2 bytes)").arg(*n).arg(sector.size());
+        return std::nullopt;
     }
 
     void addPartition(const TableEntry& e, uint64_t startSector, int32_t partitionNumber)
@@ -177,7 +153,8 @@ private:
 
         // The name, the scans' reader and the RAW scan's free-space map all follow this code.
         const PartitionType byType = lookupPartitionType(e.type);
-        const std::optional<int32_t> byVolume = bootSectorFileSystem(first);
+        const std::optional<int32_t> byVolume =
+            bootSectorFileSystem(ByteReader(first.data(), first.size()), record.sizeBytes());
         record.fsCode = byVolume.value_or(byType.fsCode);
         auto mountPoint = platform::mountPointOfPartition(record.devicePath, startSector);
         if (record.fsCode == fs_code::Unknown && !mountPoint)
@@ -197,7 +174,7 @@ private:
         return DriveEntryName(record, typeName, blockDevice, mountPoint, partitionDevice);
     }
 
-    void insertWholeDisk(const Sector& bootSector)
+    void insertWholeDisk(int32_t fsCode)
     {
         PartitionRecord record;
         record.wholeDisk = true;
@@ -205,12 +182,7 @@ private:
         record.sectorCount = disk_->sizeBytes() / platform::kSectorBytes;
         record.diskNumber = number_;
         record.devicePath = disk_->path();
-        if (oemNameStarts(bootSector, "NTFS")) {
-            record.fsCode = fs_code::Ntfs;
-        } else {
-            auto bpb = parseFatBootSector(ByteReader(bootSector.data(), bootSector.size()));
-            record.fsCode = bpb ? bpb->fatBits : fs_code::Fat16;
-        }
+        record.fsCode = fsCode;
         auto mountPoint = platform::mountPointOfPartition(record.devicePath, 0);
         insert(entryName(record, fileSystemName(record.fsCode), mountPoint), record);
     }
@@ -227,6 +199,7 @@ private:
     platform::DevicePtr disk_;
     int number_;
     int32_t nextLogicalNumber_ = 5;
+    std::set<uint64_t> seenRecords_; // extended boot records read on this disk
 };
 
 } // namespace

@@ -35,10 +35,7 @@ QString identityBlock(const VolumeIdentity& identity)
 
 QString partitionBlock(const PartitionRecord& record)
 {
-    // Optical drives count their sectors in the drive's own sector size.
-    const uint64_t unit = record.fsCode == fs_code::Optical && record.bytesPerSector != 0 ? record.bytesPerSector
-                                                                                          : platform::kSectorBytes;
-    return QStringLiteral("\nSize: ") + scaled(record.sectorCount * unit) + QStringLiteral("\nStarting offset: ") +
+    return QStringLiteral("\nSize: ") + scaled(record.sizeBytes()) + QStringLiteral("\nStarting offset: ") +
            scaled(platform::sectorsToBytes(record.startSector)) + QStringLiteral("\nPartition Number: ") +
            QString::number(record.partitionNumber);
 }
@@ -82,7 +79,7 @@ QString ntfsBlock(const NtfsVolumeData& d)
 std::vector<std::byte> readFatRootFolder(const PartitionRecord& record, const platform::DevicePtr& device)
 {
     constexpr uint64_t kMaxRootBytes = 1 << 20;
-    auto volume = FatOpenVolume(device, platform::sectorsToBytes(record.startSector));
+    auto volume = FatOpenVolume(device, platform::sectorsToBytes(record.startSector), record.sizeBytes());
     if (!volume)
         return {};
     const FatBootSector& g = volume->geometry;
@@ -133,7 +130,11 @@ VolumeFacts readVolumeFacts(const PartitionRecord& record, const platform::Devic
             facts.ntfs = *data;
         return facts;
     }
-    facts.identity = fatVolumeIdentity(boot);
+    if (auto exfat = exfatVolumeIdentity(boot)) {
+        facts.identity = exfat;
+        return facts;
+    }
+    facts.identity = fatVolumeIdentity(boot, record.sizeBytes());
     if (facts.identity) {
         if (auto label = fatRootFolderLabel(readFatRootFolder(record, device)))
             facts.identity->label = *label;

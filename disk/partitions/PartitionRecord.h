@@ -12,6 +12,7 @@ inline constexpr int32_t Fat12 = 12;
 inline constexpr int32_t Fat16 = 16;
 inline constexpr int32_t Fat32 = 32;
 inline constexpr int32_t Ntfs = 50;
+inline constexpr int32_t ExFat = 64; // named and RAW-scanned only
 inline constexpr int32_t Hfs = 130;
 inline constexpr int32_t Ext = 131;
 inline constexpr int32_t Ufs = 168;
@@ -38,6 +39,9 @@ struct PartitionRecord {
     // The partition's number on its disk as the host counts it: primary slots 1-4, logical
     // partitions from 5 in chain order; 0 for whole-disk volumes and optical drives.
     int32_t partitionNumber = 0;
+
+    // The bytes the entry covers: its sectors in the unit they are counted in.
+    uint64_t sizeBytes() const;
 };
 
 bool isFatCode(int32_t fsCode);

@@ -11,6 +11,7 @@ inline constexpr size_t kEntryBytes = 16;
 inline constexpr size_t kEntryCount = 4;
 inline constexpr size_t kSignatureOffset = 510; // 0x55 0xAA
 // Entry fields.
+inline constexpr size_t kBootFlag = 0;  // 0x80 active, 0x00 not; anything else is no entry
 inline constexpr size_t kStartHead = 1;
 inline constexpr size_t kStartSectorCyl = 2;
 inline constexpr size_t kStartCylinder = 3;

@@ -1,10 +1,11 @@
-// Volume label, file-system name and serial number from the FAT and NTFS boot sectors and the
-// NTFS $Volume record.
+// Volume label, file-system name and serial number from the FAT, exFAT and NTFS boot sectors and
+// the NTFS $Volume record.
 #include "disk/partitions/VolumeIdentity.h"
 
 #include "disk/fat/FatBootSector.h"
 #include "disk/fat/FatDirEntryLayout.h"
 #include "disk/ntfs/NtfsBootSector.h"
+#include "disk/partitions/ExfatBootSector.h"
 #include "disk/ntfs/NtfsRecordLayout.h"
 #include "disk/partitions/VolumeIdentityLayout.h"
 #include "platform/CodePages.h"
@@ -13,13 +14,6 @@
 #include <cstring>
 
 namespace {
-
-// A FAT driver accepts a boot sector that starts with a jump instruction and has a sound BPB.
-bool startsWithJump(const platform::ByteReader& sector)
-{
-    const auto first = sector.u8(0);
-    return first && (*first == 0xEB || *first == 0xE9);
-}
 
 QString fatLabel(const platform::ByteReader& sector, size_t offset)
 {
@@ -32,11 +26,11 @@ QString fatLabel(const platform::ByteReader& sector, size_t offset)
 
 } // namespace
 
-std::optional<VolumeIdentity> fatVolumeIdentity(const platform::ByteReader& bootSector)
+std::optional<VolumeIdentity> fatVolumeIdentity(const platform::ByteReader& bootSector, uint64_t partitionBytes)
 {
     using namespace fat_ext_bpb;
-    const auto bpb = parseFatBootSector(bootSector);
-    if (!bpb || !startsWithJump(bootSector))
+    const auto bpb = parseFatBootSector(bootSector, partitionBytes);
+    if (!bpb)
         return std::nullopt;
     const bool fat32 = bpb->fatBits == 32;
     VolumeIdentity identity;
@@ -66,6 +60,16 @@ std::optional<QString> fatRootFolderLabel(std::span<const std::byte> rootFolder)
         return platform::fromCp437({name.data(), name.size()}).trimmed();
     }
     return std::nullopt;
+}
+
+std::optional<VolumeIdentity> exfatVolumeIdentity(const platform::ByteReader& bootSector)
+{
+    if (!isExfatBootSector(bootSector))
+        return std::nullopt;
+    VolumeIdentity identity;
+    identity.fileSystemName = QStringLiteral("exFAT");
+    identity.serialNumber = bootSector.u32le(exfat_boot::kSerialNumber).value_or(0);
+    return identity;
 }
 
 std::optional<VolumeIdentity> ntfsVolumeIdentity(const platform::ByteReader& bootSector)

@@ -12,14 +12,18 @@
 
 struct VolumeIdentity {
     QString label;
-    QString fileSystemName; // as a Windows driver names it: "FAT", "FAT32" or "NTFS"
+    QString fileSystemName; // as a Windows driver names it: "FAT", "FAT32", "exFAT" or "NTFS"
     uint32_t serialNumber = 0;
 };
 
 // A FAT boot sector's identity: the label and serial of the extended boot record (empty and 0
-// when the record is absent; the label "NO NAME" is no label). Nullopt when the sector is no
-// usable FAT boot sector.
-std::optional<VolumeIdentity> fatVolumeIdentity(const platform::ByteReader& bootSector);
+// when the record is absent; the label "NO NAME" is no label). Nullopt when parseFatBootSector
+// refuses the sector for a partition of `partitionBytes`.
+std::optional<VolumeIdentity> fatVolumeIdentity(const platform::ByteReader& bootSector, uint64_t partitionBytes);
+
+// An exFAT boot sector's identity: "exFAT" and its serial number, without its label (which lives
+// in the root folder). Nullopt when the sector is not exFAT.
+std::optional<VolumeIdentity> exfatVolumeIdentity(const platform::ByteReader& bootSector);
 
 // The label of a FAT root folder's volume-label entry (attribute 0x08, not a long-name slot, not
 // deleted), as the host's volume query reports it; nullopt when the folder bytes hold none before

@@ -50,5 +50,9 @@ struct ScanOutcome {
 // btrfs, XFS, exFAT, an optical disc, ...), instead of an empty result with no word why.
 ScanMessageBox NotFatOrNtfsMessage();
 
+// Shown when an entry taken for FAT by its partition type (or a whole disk's OEM name) holds a
+// boot sector no FAT driver would mount (`reason` names the field, e.g. "it gives 0 reserved sectors, ..."), instead of an empty result.
+ScanMessageBox UnusableFatBootSectorMessage(const QString& reason);
+
 // A status-bar count: the label, ": " and the number ("Total files: 12").
 QString countPaneText(const QString& label, uint64_t count);

@@ -85,7 +85,7 @@ bool FatFreeSpaceMap::isFree(uint64_t unit)
     return !value || *value == 0;
 }
 
-FatMapLoad loadFatFreeSpaceMap(const UnitDevice& device, FreeMapKind kind)
+FatMapLoad loadFatFreeSpaceMap(const UnitDevice& device)
 {
     FatMapLoad load;
     std::vector<std::byte> sector(512);
@@ -93,21 +93,23 @@ FatMapLoad loadFatFreeSpaceMap(const UnitDevice& device, FreeMapKind kind)
         load.map = std::make_unique<AllFreeMap>();
         return load;
     }
-    auto boot = parseFatBootSector(platform::ByteReader(sector));
+    const uint32_t ub = device.unitBytes();
+    const uint64_t areaBytes = device.areaUnits() * ub;
+    // The table's width is the one the reader and the entry's name take: the boot sector's, never
+    // the partition type's.
+    auto boot = parseFatBootSector(platform::ByteReader(sector), areaBytes);
     if (!boot) {
         load.map = std::make_unique<AllFreeMap>();
         return load;
     }
-    const int bits = kind == FreeMapKind::Fat12 ? 12 : (kind == FreeMapKind::Fat16 ? 16 : 32);
+    const int bits = boot->fatBits;
     const uint64_t bps = boot->bytesPerSector;
     const uint64_t firstDataByte = boot->firstDataSector * bps;
-    const uint32_t ub = device.unitBytes();
     auto allFree = [&] { return std::make_unique<AllFreeMap>((firstDataByte + ub - 1) / ub); };
 
     // Only the entries of real clusters that lie inside the partition are read, so a boot sector
     // that claims a huge table cannot make us allocate it.
     const uint64_t tableStart = uint64_t(boot->reservedSectors) * bps;
-    const uint64_t areaBytes = device.areaUnits() * ub;
     const uint64_t entries = std::min<uint64_t>(boot->clusterCount + 2, kMaxFatEntries);
     const uint64_t wanted = std::min({boot->fatSectors * bps, tableBytesFor(bits, entries),
                                       areaBytes > tableStart ? areaBytes - tableStart : 0});

@@ -37,6 +37,7 @@ struct FatMapLoad {
     std::optional<QString> message; // "Partition corrupted" when the table's first entry is wrong
 };
 
-// Loads the map of kind Fat12, Fat16 or Fat32. Without a usable table every unit counts as free
-// (a damaged FAT32 volume too: those are the volumes this scan is for).
-FatMapLoad loadFatFreeSpaceMap(const UnitDevice& device, FreeMapKind kind);
+// Loads the map of the FAT volume at the start of the device's area, 12, 16 or 32 bits wide as its
+// boot sector says. Without a usable boot sector or table every unit counts as free (a damaged
+// FAT32 volume too: those are the volumes this scan is for).
+FatMapLoad loadFatFreeSpaceMap(const UnitDevice& device);

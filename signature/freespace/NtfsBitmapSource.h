@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 
 class NtfsBitmapSource {
 public:
@@ -18,10 +19,17 @@ public:
     virtual platform::Result<size_t> readBitmap(uint64_t offset, std::span<std::byte> buffer) const = 0;
 };
 
-// Opens the $Bitmap of the NTFS volume that lies at volumeStartByte (lengthBytes long) on the
-// device; null when the volume or its bitmap cannot be used (then every unit counts as free).
-using NtfsBitmapOpener = std::function<std::unique_ptr<NtfsBitmapSource>(
-    const platform::DevicePtr& device, uint64_t volumeStartByte, uint64_t lengthBytes)>;
+// What the RAW scan learns of an NTFS volume before its sweep.
+struct NtfsBitmapLoad {
+    std::unique_ptr<NtfsBitmapSource> bitmap; // null when the $Bitmap cannot be used: every unit counts as free
+    uint64_t volumeBytes = 0;                 // where the volume ends (the area's length when no boot sector says)
+    std::string failure;                      // why there is no bitmap, in a user's words
+};
+
+// Opens the NTFS volume that lies at volumeStartByte of the device, in a partition lengthBytes
+// long, and its $Bitmap.
+using NtfsBitmapOpener = std::function<NtfsBitmapLoad(const platform::DevicePtr& device, uint64_t volumeStartByte,
+                                                      uint64_t lengthBytes)>;
 
 // The opener the RAW scan uses unless a caller gives its own.
 NtfsBitmapOpener defaultNtfsBitmapOpener();

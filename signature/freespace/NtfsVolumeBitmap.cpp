@@ -1,11 +1,13 @@
 // The $Bitmap of an NTFS volume through the NTFS reader: record 6's unnamed data stream, read at
-// any offset through all of its runs (sparse runs as zeros), or held whole when it is resident.
+// any offset through all of its runs (sparse runs as zeros), or held whole when it is resident;
+// record 6 is found by its place when the table's record 0 cannot be used.
 #include "signature/freespace/NtfsBitmapSource.h"
 
 #include "disk/ntfs/CMFTRecord.h"
 #include "disk/ntfs/CNTFSDrive.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -66,24 +68,75 @@ private:
     std::vector<std::byte> resident_;
 };
 
-std::unique_ptr<NtfsBitmapSource> openVolumeBitmap(const platform::DevicePtr& device, uint64_t volumeStartByte)
+std::string why(const platform::Error& error)
 {
+    return error.context.empty() ? error.message() : error.context + ": " + error.message();
+}
+
+bool namedBitmap(const CMFTRecord& parser)
+{
+    const platform::ByteReader value(parser.fileNameValue);
+    const std::u16string_view expected = u"$Bitmap";
+    if (!parser.hasFileName || value.u8(ntfs_layout::filename::kNameLength) != expected.size())
+        return false;
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (value.u16le(ntfs_layout::filename::kName + 2 * i) != expected[i])
+            return false;
+    return true;
+}
+
+// Record 6 through the table's runs; when record 0 cannot give them, by its place from the
+// table's first cluster (the boot sector's), the way the full scan reads records: the table's
+// first records lie in its first run.
+platform::Result<MftRecordBytes> readBitmapRecord(CNTFSDrive& drive)
+{
+    const uint64_t mftCluster = drive.bootSector().mftCluster;
+    if (drive.LoadMFT(mftCluster))
+        return drive.ReadMftRecord(kBitmapRecord);
+    auto record = drive.ReadRecordAt(mftCluster, kBitmapRecord * drive.recordSize());
+    if (!record)
+        return platform::fail(std::move(platform::Error(record.error()).within("MFT record 6")));
+    return record;
+}
+
+NtfsBitmapLoad openVolumeBitmap(const platform::DevicePtr& device, uint64_t volumeStartByte, uint64_t lengthBytes)
+{
+    NtfsBitmapLoad load;
+    load.volumeBytes = lengthBytes;
     CNTFSDrive drive;
     drive.SetDriveHandle(device);
     drive.SetStartSector(volumeStartByte / platform::kSectorBytes);
-    if (!drive.Open())
-        return nullptr;
-    auto record = drive.ReadMftRecord(kBitmapRecord);
-    if (!record)
-        return nullptr;
+    drive.SetPartitionSectors(lengthBytes / platform::kSectorBytes);
+    if (auto opened = drive.OpenVolume(); !opened) {
+        load.failure = why(opened.error());
+        return load;
+    }
+    load.volumeBytes = drive.volumeBytes();
+    auto record = readBitmapRecord(drive);
+    if (!record) {
+        load.failure = why(record.error());
+        return load;
+    }
     CMFTRecord parser;
     parser.SetDriveHandle(device);
-    if (!parser.SetRecordInfo(drive.volumeOffset(), drive.recordSize(), drive.clusterSize()))
-        return nullptr;
+    if (auto r = parser.SetRecordInfo(drive.volumeOffset(), drive.recordSize(), drive.clusterSize()); !r) {
+        load.failure = why(r.error());
+        return load;
+    }
     auto copy = *record;
-    if (!parser.LoadRunList(copy, false, false) || !parser.hasData || parser.dataSize == 0)
-        return nullptr;
-    NtfsVolumeGeometry volume{device, drive.volumeOffset(), drive.clusterSize()};
+    if (auto parsed = parser.LoadRunList(copy, false, false); !parsed) {
+        load.failure = "MFT record 6: " + why(parsed.error());
+        return load;
+    }
+    if (!namedBitmap(parser)) {
+        load.failure = "MFT record 6 is not the $Bitmap";
+        return load;
+    }
+    if (!parser.hasData || parser.dataSize == 0) {
+        load.failure = "the $Bitmap holds no bits";
+        return load;
+    }
+    NtfsVolumeGeometry volume{device, drive.volumeOffset(), drive.clusterSize(), drive.clusterCount()};
     std::vector<std::byte> resident;
     uint64_t covered = 0;
     for (const DataRun& run : parser.runList)
@@ -91,21 +144,22 @@ std::unique_ptr<NtfsBitmapSource> openVolumeBitmap(const platform::DevicePtr& de
     if (parser.runList.empty()) {
         // A tiny volume's bitmap can be resident in its record, which is read already.
         auto data = drive.ReadFileData(*record, kMaxResidentBytes);
-        if (!data)
-            return nullptr;
+        if (!data) {
+            load.failure = "the $Bitmap: " + why(data.error());
+            return load;
+        }
         resident = std::move(*data);
         covered = resident.size();
     }
     // Bits the runs do not cover are unknown, so they are left out (their clusters count as free).
-    return std::make_unique<NtfsVolumeBitmap>(std::move(volume), std::move(parser.runList),
-                                              std::min(parser.dataSize, covered), std::move(resident));
+    load.bitmap = std::make_unique<NtfsVolumeBitmap>(std::move(volume), std::move(parser.runList),
+                                                     std::min(parser.dataSize, covered), std::move(resident));
+    return load;
 }
 
 } // namespace
 
 NtfsBitmapOpener defaultNtfsBitmapOpener()
 {
-    return [](const platform::DevicePtr& device, uint64_t volumeStartByte, uint64_t) {
-        return openVolumeBitmap(device, volumeStartByte);
-    };
+    return openVolumeBitmap;
 }

@@ -11,8 +11,20 @@ namespace {
 
 struct MapLoad {
     std::unique_ptr<FreeSpaceMap> map;
-    std::optional<QString> message;
+    std::optional<ScanMessage> message;
+    std::optional<uint64_t> volumeBytes; // where the file system ends, when it says
 };
+
+// Said when an NTFS volume's $Bitmap cannot be used: the sweep then takes every unit as free, so
+// what it finds is no longer only deleted files.
+ScanMessage wholeVolumeSwept(const std::string& why)
+{
+    const QString text = QStringLiteral("The free-space map ($Bitmap) of this NTFS volume cannot be read (%1).\n"
+                                        "The RAW scan searched the whole volume instead, so what it finds includes "
+                                        "files that are still in use.")
+                             .arg(QString::fromStdString(why));
+    return {text, QStringLiteral("Scan Disk"), false, false};
+}
 
 MapLoad loadMap(FreeMapKind kind, const UnitDevice& device, const NtfsBitmapOpener& ntfsBitmap)
 {
@@ -20,21 +32,25 @@ MapLoad loadMap(FreeMapKind kind, const UnitDevice& device, const NtfsBitmapOpen
     case FreeMapKind::Fat12:
     case FreeMapKind::Fat16:
     case FreeMapKind::Fat32: {
-        FatMapLoad fat = loadFatFreeSpaceMap(device, kind);
-        return {std::move(fat.map), fat.message};
+        FatMapLoad fat = loadFatFreeSpaceMap(device);
+        MapLoad load{std::move(fat.map), std::nullopt, std::nullopt};
+        if (fat.message)
+            load.message = ScanMessage{*fat.message, *fat.message, true, false};
+        return load;
     }
     case FreeMapKind::Ntfs: {
+        if (!ntfsBitmap)
+            break;
         const uint64_t ub = device.unitBytes();
-        auto source = ntfsBitmap ? ntfsBitmap(device.device(), device.partitionStart() * ub, device.areaUnits() * ub)
-                                 : nullptr;
-        if (source)
-            return {std::make_unique<NtfsFreeSpaceMap>(std::move(source), device.unitBytes()), std::nullopt};
-        return {std::make_unique<AllFreeMap>(), std::nullopt};
+        NtfsBitmapLoad ntfs = ntfsBitmap(device.device(), device.partitionStart() * ub, device.areaUnits() * ub);
+        if (!ntfs.bitmap)
+            return {std::make_unique<AllFreeMap>(), wholeVolumeSwept(ntfs.failure), ntfs.volumeBytes};
+        return {std::make_unique<NtfsFreeSpaceMap>(std::move(ntfs.bitmap), ub), std::nullopt, ntfs.volumeBytes};
     }
     case FreeMapKind::None:
         break;
     }
-    return {std::make_unique<AllFreeMap>(), std::nullopt};
+    return {std::make_unique<AllFreeMap>(), std::nullopt, std::nullopt};
 }
 
 void addOpenFailure(RawScanOutcome& outcome, const platform::Error& error)
@@ -88,7 +104,15 @@ RawScanOutcome RunRawScan(const RawScanRequest& request, const SignatureTable& t
     const FreeMapKind kind = optical ? FreeMapKind::None : freeMapKindForFsCode(record.fsCode);
     MapLoad map = loadMap(kind, units, ntfsBitmap);
     if (map.message)
-        outcome.messages.push_back({*map.message, *map.message, true, false});
+        outcome.messages.push_back(*map.message);
+    // Past the volume's end lies no part of it (a boot sector smaller than its partition): the
+    // sweep stops where the fast and full scans do.
+    if (map.volumeBytes) {
+        const uint64_t ub = units.unitBytes();
+        const uint64_t volumeUnits = *map.volumeBytes / ub + (*map.volumeBytes % ub != 0);
+        if (volumeUnits < units.areaUnits())
+            units = UnitDevice(*device, partitionStart, sectorsPerUnit, volumeUnits);
+    }
 
     SweepResult sweep = SweepVolume(units, *map.map, table, control);
     outcome.stopped = sweep.stopped;

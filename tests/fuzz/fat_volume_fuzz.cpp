@@ -30,13 +30,14 @@ void decodeSlots(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    (void)parseFatBootSector(platform::ByteReader(data, size));
+    (void)parseFatBootSector(platform::ByteReader(data, size), size);
     decodeSlots(data, std::min<size_t>(size, 64 * 1024));
     static const fuzz::FuzzImage image("fat_volume_fuzz");
     if (!image.store(data, size))
         return 0;
     FatVolume volume;
     volume.device = image.open();
+    volume.partitionBytes = size;
     if (!volume.device)
         return 0;
     FileNode root(QStringLiteral("Deleted files"));

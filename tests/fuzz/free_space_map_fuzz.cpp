@@ -1,5 +1,5 @@
-// Fuzz target for the RAW scan's free-space maps: the input is a volume read as FAT12, FAT16 and
-// FAT32 (boot sector and first allocation table) and as NTFS (the $Bitmap through the volume's
+// Fuzz target for the RAW scan's free-space maps: the input is a volume read as FAT (boot sector
+// and first allocation table, as wide as the boot sector says) and as NTFS (the $Bitmap through the volume's
 // master file table); every map is then asked about every unit of the input, in sweep order.
 #include "tests/fuzz/FuzzImage.h"
 #include "signature/freespace/FatFreeSpaceMap.h"
@@ -25,12 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const uint64_t units = (size + 511) / 512;
     const UnitDevice area(device, 0, 1, units);
-    for (FreeMapKind kind : {FreeMapKind::Fat12, FreeMapKind::Fat16, FreeMapKind::Fat32}) {
-        FatMapLoad load = loadFatFreeSpaceMap(area, kind);
-        if (load.map)
-            askEveryUnit(*load.map, units);
-    }
-    if (auto bitmap = defaultNtfsBitmapOpener()(device, 0, size)) {
+    if (FatMapLoad load = loadFatFreeSpaceMap(area); load.map)
+        askEveryUnit(*load.map, units);
+    if (auto bitmap = defaultNtfsBitmapOpener()(device, 0, size).bitmap) {
         NtfsFreeSpaceMap map(std::move(bitmap), 512);
         askEveryUnit(map, units);
     }

@@ -3,19 +3,15 @@
 // none). Hits must come in ascending order, end by the end of the input (the last unit may be
 // partial), and read back through the session.
 #include "tests/fuzz/FuzzImage.h"
-#include "disk/fat/FatBootSector.h"
+#include "disk/partitions/BootSectorFileSystem.h"
 #include "signature/raw/RawScanJob.h"
 
-#include <cstring>
 
 namespace {
 
 int32_t fsCodeOf(const uint8_t* data, size_t size)
 {
-    if (size >= 11 && std::memcmp(data + 3, "NTFS", 4) == 0)
-        return fs_code::Ntfs;
-    auto bpb = parseFatBootSector(platform::ByteReader(data, std::min<size_t>(size, 512)));
-    return bpb ? bpb->fatBits : fs_code::Unknown;
+    return bootSectorFileSystem(platform::ByteReader(data, std::min<size_t>(size, 512)), size).value_or(fs_code::Unknown);
 }
 
 void checkHits(const RawScanSession& session, uint64_t deviceBytes)

@@ -160,16 +160,41 @@ private slots:
         QCOMPARE(window->computerItem->childCount(), deniedAtStartUp ? 0 : 1);
     }
 
-    void aShortExtendedRecordKeepsTheEarlierEntries()
+    // A chain cut short is told once the window shows the whole tree: the logical partitions read
+    // before the cut, the next disk and the root's expansion are all there by then.
+    void aCutExtendedChainIsToldAfterTheTreeIsFilled()
     {
-        if (!useDiskImages({"shortebr.img"}))
+        if (!useDiskImages({"cut-chain.img", "super16.img"}))
             QSKIP("fixture images are not built");
-        RecordingUiServices ui;
+        struct TreeAtBox : RecordingUiServices {
+            Answer messageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons, Icon icon,
+                              bool defaultCancel) override
+            {
+                if (const auto* window = qobject_cast<const CUndeleteDlg*>(owner)) {
+                    entries = entryTexts(*window);
+                    expanded = window->computerItem->isExpanded();
+                    visible = window->isVisible();
+                }
+                return RecordingUiServices::messageBox(owner, text, caption, buttons, icon, defaultCancel);
+            }
+            QStringList entries;
+            bool expanded = false;
+            bool visible = false;
+        } ui;
         auto window = openMainWindow();
+        QTRY_COMPARE(ui.boxes.size(), 1);
 
-        QCOMPARE(ui.boxes.size(), 1);
-        QCOMPARE(ui.boxes[0].caption, QString("Error in ScanLogicalDrives"));
-        QCOMPARE(entryTexts(*window), QStringList{"shortebr.img #1 (FAT16)"});
+        const QStringList listed{"cut-chain.img #1 (FAT16)", "cut-chain.img #5 (FAT16)", "super16.img (FAT16)"};
+        QCOMPARE(ui.boxes[0].caption, QString("Disks"));
+        QCOMPARE(ui.boxes[0].icon, UiServices::Warning);
+        QCOMPARE(ui.boxes[0].text,
+                 QString::fromStdString(test_images::fixture("cut-chain.img")) +
+                     ": the extended partition chain ends at sector 20480, whose extended boot record lies past "
+                     "the end of the disk; the logical partitions after it are not listed.");
+        QCOMPARE(ui.entries, listed);
+        QVERIFY(ui.expanded);
+        QVERIFY(ui.visible);
+        QCOMPARE(entryTexts(*window), listed);
         QCOMPARE(window->driveTree->currentItem(), window->computerItem->child(0));
     }
 

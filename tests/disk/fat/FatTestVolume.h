@@ -137,7 +137,7 @@ public:
         }
         auto device = platform::Device::open(path);
         EXPECT_TRUE(device.has_value());
-        auto volume = FatOpenVolume(*device, leadingBytes);
+        auto volume = FatOpenVolume(*device, leadingBytes, bytes.size());
         EXPECT_TRUE(volume.has_value()) << (volume ? "" : volume.error().describe());
         return volume ? std::move(*volume) : FatVolume{};
     }
@@ -164,6 +164,7 @@ private:
         bytes[0x0D] = 1;
         put16(0x0E, reserved);
         bytes[0x10] = 1;
+        bytes[0x15] = 0xF8; // media: fixed disk
         put16(0x11, rootEntries);
         if (totalSectors < 65536)
             put16(0x13, totalSectors);

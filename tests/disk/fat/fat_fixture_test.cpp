@@ -1,5 +1,6 @@
-// The FAT walk on real file systems: the fixture images (FAT12, FAT16, FAT32 in MBR disks)
-// against their manifests and The Sleuth Kit's listing, and DFTT #6 against its answer key.
+// The FAT walk on real file systems: the fixture images (FAT12, FAT16, FAT32 in MBR disks, and
+// whole-disk ones whose folders were moved or renamed) against their manifests and The Sleuth
+// Kit's listing, and DFTT #6 against its answer key.
 #include "disk/fat/FatReader.h"
 #include "tests/disk/fat/FatTestVolume.h"
 #include "tests/support/TestImages.h"
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -99,13 +101,20 @@ QStringList readLines(const std::string& path)
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
-class FatFixture : public testing::TestWithParam<const char*> {};
+struct FixtureImage {
+    const char* name;
+    uint64_t volumeOffset;
+};
+
+void PrintTo(const FixtureImage& image, std::ostream* out) { *out << image.name; }
+
+class FatFixture : public testing::TestWithParam<FixtureImage> {};
 
 TEST_P(FatFixture, FindsEveryDeletedFileOfTheManifest)
 {
-    const std::string image = test_images::fixture(GetParam());
-    QORVANE_REQUIRE_IMAGE(image, GetParam());
-    auto scan = scanImage(image, kFixturePartitionOffset);
+    const std::string image = test_images::fixture(GetParam().name);
+    QORVANE_REQUIRE_IMAGE(image, GetParam().name);
+    auto scan = scanImage(image, GetParam().volumeOffset);
 
     size_t expected = 0;
     for (const QString& line : readLines(image + ".manifest")) {
@@ -135,12 +144,12 @@ TEST_P(FatFixture, FindsEveryDeletedFileOfTheManifest)
 
 TEST_P(FatFixture, AgreesWithTheSleuthKitListing)
 {
-    const std::string image = test_images::fixture(GetParam());
-    QORVANE_REQUIRE_IMAGE(image, GetParam());
+    const std::string image = test_images::fixture(GetParam().name);
+    QORVANE_REQUIRE_IMAGE(image, GetParam().name);
     const QStringList fls = readLines(image + ".fls");
     if (fls.isEmpty())
         GTEST_SKIP() << "no fls listing next to the image (The Sleuth Kit not installed when it was built)";
-    auto scan = scanImage(image, kFixturePartitionOffset);
+    auto scan = scanImage(image, GetParam().volumeOffset);
 
     size_t files = 0;
     for (const QString& line : fls) {
@@ -160,8 +169,20 @@ TEST_P(FatFixture, AgreesWithTheSleuthKitListing)
     EXPECT_EQ(scan->files.size(), files);
 }
 
-INSTANTIATE_TEST_SUITE_P(Images, FatFixture, testing::Values("fat12.img", "fat16.img", "fat32.img"),
-                         [](const auto& info) { return std::string(info.param).substr(0, 5); });
+// The moved-fat images are whole-disk volumes; in them, moved and renamed folders are live: only
+// their own deleted files are listed, under their live paths.
+INSTANTIATE_TEST_SUITE_P(Images, FatFixture,
+                         testing::Values(FixtureImage{"fat12.img", kFixturePartitionOffset},
+                                         FixtureImage{"fat16.img", kFixturePartitionOffset},
+                                         FixtureImage{"fat32.img", kFixturePartitionOffset},
+                                         FixtureImage{"moved-fat12.img", 0}, FixtureImage{"moved-fat16.img", 0},
+                                         FixtureImage{"moved-fat32.img", 0}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             name = name.substr(0, name.find('.'));
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 TEST(FatFixtureTree, KeepsOnlyFoldersThatLeadToAFile)
 {

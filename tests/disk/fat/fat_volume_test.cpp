@@ -20,6 +20,7 @@ std::array<uint8_t, 512> bootSectorFor(uint64_t clusters, uint32_t fatSectors = 
     b[0x0D] = 1;
     put16(0x0E, 1);
     b[0x10] = 1;
+    b[0x15] = 0xF8;
     put16(0x11, 512);
     const uint64_t total = clusters + 1 + fatSectors + 32;
     if (total < 65536)
@@ -40,7 +41,7 @@ TEST(FatType, FollowsTheClusterCountAtEachBoundary)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clusters);
         auto b = bootSectorFor(c.clusters);
-        auto boot = parseFatBootSector(platform::ByteReader(b.data(), b.size()));
+        auto boot = parseFatBootSector(platform::ByteReader(b.data(), b.size()), UINT64_MAX);
         ASSERT_TRUE(boot);
         EXPECT_EQ(boot->clusterCount, c.clusters);
         EXPECT_EQ(boot->fatBits, c.bits);
@@ -51,7 +52,7 @@ TEST(FatBootSectorFields, WideValuesAreReadWhole)
 {
     auto b = bootSectorFor(2'000'000, 70'000); // a FAT of more than 65535 sectors
     b[0x0D] = 128;                              // 128 sectors per cluster, an unsigned byte
-    auto boot = parseFatBootSector(platform::ByteReader(b.data(), b.size()));
+    auto boot = parseFatBootSector(platform::ByteReader(b.data(), b.size()), UINT64_MAX);
     ASSERT_TRUE(boot);
     EXPECT_EQ(boot->fatSectors, 70'000u);
     EXPECT_EQ(boot->sectorsPerCluster, 128u);
@@ -75,7 +76,7 @@ TEST(FatBootSectorFields, UnusableParameterBlocksAreRefused)
         std::ofstream(v.path, std::ios::binary).write(reinterpret_cast<const char*>(v.bytes.data()), std::streamsize(v.bytes.size()));
         auto device = platform::Device::open(v.path);
         ASSERT_TRUE(device);
-        EXPECT_FALSE(FatOpenVolume(*device, 0).has_value());
+        EXPECT_FALSE(FatOpenVolume(*device, 0, v.bytes.size()).has_value());
     }
 }
 

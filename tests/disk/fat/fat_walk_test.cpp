@@ -66,7 +66,8 @@ TEST(FatWalk, FindsDeletedEntriesWithTheirNamesAndFields)
         .add(FatTestVolume::slot(deletedName("LD        "), 0x10, 5))
         .add(FatTestVolume::slot(deletedName("EUSED     "), 0x10, 6))
         .add(FatTestVolume::slot(deletedName("FTER   TXT"), 0x20, 23, 9));
-    for (uint32_t c : {3u, 4u, 5u, 6u})
+    // Clusters 5 and 7 belong to the deleted folders and are free; 6 went to a file since.
+    for (uint32_t c : {3u, 4u, 6u})
         v.setFat(c, 0xFFF);
     // A live folder with a deleted file after a live one with a long name: the 8.3 name is used.
     DirWriter{v, v.clusterOffset(3)}.add(FatTestVolume::dotSlots(3, 0))
@@ -78,7 +79,6 @@ TEST(FatWalk, FindsDeletedEntriesWithTheirNamesAndFields)
     DirWriter{v, v.clusterOffset(5)}.add(FatTestVolume::dotSlots(5, 0))
         .add(FatTestVolume::slot("INNER   TXT", 0x20, 40, 50))
         .add(FatTestVolume::slot("SUB        ", 0x10, 7));
-    v.setFat(7, 0xFFF);
     DirWriter{v, v.clusterOffset(7)}.add(FatTestVolume::dotSlots(7, 5)).add(FatTestVolume::slot("DEEP    DAT", 0x20, 41, 2500));
     // A deleted folder whose cluster now holds file data: nothing, and no empty folder node.
     v.write(v.clusterOffset(6), Bytes(512, 'x'));
@@ -227,6 +227,112 @@ TEST(FatWalk, DeletedFolderIsReadOnlyWhenItStillOpensWithDotEntries)
         folder.add(file);
         FileNode root;
         scan(v, root);
+        EXPECT_EQ(listing(root), c.expected);
+    }
+}
+
+// Moving or renaming a folder leaves its old entry behind, marked deleted, with the same first
+// cluster as the new one. Each case lays out the folder at cluster 3 (a live and a deleted file)
+// and the entries that name it.
+struct FolderShape {
+    const char* what;
+    void (*entries)(FatTestVolume&);
+    bool tableUnreadable;
+    QStringList expected;
+};
+
+void folderAtCluster3(FatTestVolume& v, uint32_t parent)
+{
+    v.setFat(3, 0xFFF);
+    DirWriter{v, v.clusterOffset(3)}.add(FatTestVolume::dotSlots(3, parent))
+        .add(FatTestVolume::slot("LIVE    TXT", 0x20, 30, 5))
+        .add(FatTestVolume::slot(deletedName("NE     TXT"), 0x20, 31, 7));
+}
+
+// A live folder DEST at cluster 4 holding the entry `inside`.
+void destAtCluster4(FatTestVolume& v, const Bytes& inside)
+{
+    v.setFat(4, 0xFFF);
+    DirWriter{v, v.clusterOffset(4)}.add(FatTestVolume::dotSlots(4, 0)).add(inside);
+}
+
+const Bytes kOldEntry = FatTestVolume::slot(deletedName("LD        "), 0x10, 3);
+const Bytes kNewEntry = FatTestVolume::slot("NEW        ", 0x10, 3);
+
+TEST(FatWalk, MovedOrRenamedFolderIsWalkedAsLiveFromItsLiveEntry)
+{
+    const QString renamed = QString::fromUtf8("\\NEW\\åNE.TXT|7|31|?\\NEW");
+    const QString moved = QString::fromUtf8("\\DEST\\NEW\\åNE.TXT|7|31|?\\DEST\\NEW");
+    const QStringList deletedOld = {QString::fromUtf8("\\σLD/"), QString::fromUtf8("\\σLD\\LIVE.TXT|5|30|?\\σLD"),
+                                    QString::fromUtf8("\\σLD\\åNE.TXT|7|31|?\\σLD")};
+    const FolderShape cases[] = {
+        {"renamed, the old entry first",
+         [](FatTestVolume& v) {
+             DirWriter{v, v.rootOffset()}.add(kOldEntry).add(kNewEntry);
+             folderAtCluster3(v, 0);
+         },
+         false, {"\\NEW/", renamed}},
+        {"renamed, the new entry first",
+         [](FatTestVolume& v) {
+             DirWriter{v, v.rootOffset()}.add(kNewEntry).add(kOldEntry);
+             folderAtCluster3(v, 0);
+         },
+         false, {"\\NEW/", renamed}},
+        {"moved, the old entry met before the new parent",
+         [](FatTestVolume& v) {
+             DirWriter{v, v.rootOffset()}.add(kOldEntry).add(FatTestVolume::slot("DEST       ", 0x10, 4));
+             destAtCluster4(v, kNewEntry);
+             folderAtCluster3(v, 4);
+         },
+         false, {"\\DEST/", "\\DEST\\NEW/", moved}},
+        {"moved, the new parent met first",
+         [](FatTestVolume& v) {
+             DirWriter{v, v.rootOffset()}.add(FatTestVolume::slot("DEST       ", 0x10, 4)).add(kOldEntry);
+             destAtCluster4(v, kNewEntry);
+             folderAtCluster3(v, 4);
+         },
+         false, {"\\DEST/", "\\DEST\\NEW/", moved}},
+        {"moved out of a folder deleted since, whose other folder was deleted with it",
+         [](FatTestVolume& v) {
+             DirWriter{v, v.rootOffset()}.add(FatTestVolume::slot(deletedName("ONE       "), 0x10, 5))
+                 .add(FatTestVolume::slot("DEST       ", 0x10, 4));
+             DirWriter{v, v.clusterOffset(5)}.add(FatTestVolume::dotSlots(5, 0)).add(kOldEntry)
+                 .add(FatTestVolume::slot(deletedName("UB        "), 0x10, 6));
+             DirWriter{v, v.clusterOffset(6)}.add(FatTestVolume::dotSlots(6, 5))
+                 .add(FatTestVolume::slot(deletedName("N      TXT"), 0x20, 32, 9));
+             destAtCluster4(v, kNewEntry);
+             folderAtCluster3(v, 4);
+         },
+         false,
+         {QString::fromUtf8("\\σONE/"), QString::fromUtf8("\\σONE\\σUB/"),
+          QString::fromUtf8("\\σONE\\σUB\\åN.TXT|9|32|?\\σONE\\σUB"), "\\DEST/", "\\DEST\\NEW/", moved}},
+        {"deleted, its cluster free",
+         [](FatTestVolume& v) {
+             DirWriter{v, v.rootOffset()}.add(kOldEntry);
+             folderAtCluster3(v, 0);
+             v.setFat(3, 0);
+         },
+         false, deletedOld},
+        {"deleted, the table cannot be read",
+         [](FatTestVolume& v) {
+             DirWriter{v, v.rootOffset()}.add(kOldEntry);
+             folderAtCluster3(v, 0);
+         },
+         true, deletedOld},
+    };
+    for (const FolderShape& c : cases) {
+        SCOPED_TRACE(c.what);
+        FatTestVolume v = FatTestVolume::fat12();
+        c.entries(v);
+        FileNode root;
+        if (c.tableUnreadable) {
+            // The table's sectors fail to read: a range that refuses every read stands for them.
+            FatVolume volume = v.open();
+            volume.table = FatTable(platform::DeviceRange(volume.device, 0, 0), 0, 512, 12, volume.geometry.clusterCount);
+            FatScanDirectory(volume, 0, false, root, QStringLiteral("?"), nullptr);
+        } else {
+            scan(v, root);
+        }
         EXPECT_EQ(listing(root), c.expected);
     }
 }

@@ -1,6 +1,7 @@
 // Folder paths of deleted NTFS files rebuilt from parent references, over a table of folder
-// records: the root, the "?" folder, the skip list, loops, depth, read failures, the caches, and
-// references whose sequence number no longer names the folder record.
+// records: the root (and deleted folders that only carry its name), the "?" folder, the skip list,
+// loops, depth, read failures, the caches, and references whose sequence number no longer names
+// the folder record.
 #include "disk/ntfs/NtfsPathBuilder.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,10 @@ TableLookup volumeWithUsersAnn()
     t.folders[30] = live("Users", 5);
     t.folders[40] = live("Ann", 30);
     t.folders[41] = {}; // a parent record that now holds a file: no folder answer
+    // Deleted folders (freed once: sequence 2) whose names were damaged to the root's.
+    t.folders[50] = {".", {30, 1}, 2, false};
+    t.folders[51] = live("sub", 50);
+    t.folders[52] = {".", {52, 1}, 2, false}; // its own parent, as the root is
     t.folders[60] = live("Opera", 40);
     t.folders[61] = live("cache", 60);
     t.folders[70] = live("Orphan", 0); // a folder whose own parent reference is 0
@@ -65,6 +70,9 @@ TEST(NtfsPathBuilder, RebuildsPathsAsTheScanShowsThem)
         {"parent now holds a file", "D:\\", 41, {"?"}, "?\\", false},
         {"parent record unknown (rejected)", "D:\\", 12345, {"?"}, "?\\", false},
         {"chain ends at a parent reference 0", "D:\\", 70, {"?"}, "?\\", false},
+        {"deleted folder named \".\"", "D:\\", 50, {"?"}, "?\\", false},
+        {"below a deleted folder named \".\"", "D:\\", 51, {"?", "sub"}, "?\\sub\\", false},
+        {"deleted folder named \".\", its own parent", "D:\\", 52, {"?"}, "?\\", false},
         {"loop between two folders", "D:\\", 80, {"?", "b", "a"}, "?\\b\\a\\", false},
         {"below a skipped folder", "D:\\", 61, {"D:\\", "Users", "Ann", "Opera", "cache"},
          "D:\\Users\\Ann\\Opera\\cache\\", true},

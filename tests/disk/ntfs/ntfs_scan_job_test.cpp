@@ -38,8 +38,8 @@ TEST(NtfsScanJob, FastScanListsEveryDeletedFileOfTheFixtures)
     }
 }
 
-// A full scan examines every 1024-byte block from the table's first cluster to the partition's
-// end: a copy of a deleted file's record placed there is found too, under the same folders.
+// A full scan examines every 1024-byte block from the table's first cluster to the volume's end:
+// a copy of a deleted file's record placed there is found too, under the same folders.
 TEST(NtfsScanJob, FullScanFindsARecordBeyondTheTable)
 {
     const std::string fixture = test_images::fixture("ntfs-4k.img");
@@ -86,9 +86,10 @@ TEST(NtfsScanJob, FullScanFindsARecordBeyondTheTable)
     // Every file of the fast scan is found by the full scan as well.
     for (const auto& [path, file] : expectedFromManifest(fixture))
         EXPECT_EQ(found[path], file) << path.toStdString();
-    // Afterwards the drive counts blocks from the table's first cluster, as the ids do.
+    // Afterwards the drive counts blocks from the table's first cluster, as the ids do, up to the
+    // volume's end: mkntfs leaves the partition's last sector out of it, for the boot sector's copy.
     ASSERT_EQ(full.ntfsDrive->mftRuns.size(), 1u);
-    EXPECT_EQ(full.ntfsDrive->mftRuns.front().length, volumeBytes - mftStart);
+    EXPECT_EQ(full.ntfsDrive->mftRuns.front().length, volumeBytes - 512 - mftStart);
 }
 
 // When the table lies in several fragments, the full scan's blocks and the record numbers part
@@ -200,8 +201,8 @@ TEST(NtfsScanJob, CancelDuringTheSweepKeepsWhatWasFound)
 
 // The bar steps when records seen / (records to examine / 50) changes, tested once per chunk of
 // 100 clusters (50 records at 512-byte clusters). Fast: the table's 77 records give a step of 1
-// record and chunks at 0 and 50, so one step. Full: 5104 records to the partition's end give a
-// step of 102 records; chunks at 0, 50, ..., 5100 reach the numbers 1 to 50, one step each.
+// record and chunks at 0 and 50, so one step. Full: 4079 records to the volume's end give a
+// step of 81 records; chunks at 0, 50, ..., 4050 reach the numbers 1 to 50, one step each.
 TEST(NtfsScanJob, ProgressStepsAboutFiftyTimes)
 {
     const std::string image = test_images::fixture("ntfs-512.img");
@@ -211,7 +212,7 @@ TEST(NtfsScanJob, ProgressStepsAboutFiftyTimes)
         uint64_t records;
         int steps;
     };
-    for (const Case c : {Case{scan_mode::Fast, 77, 1}, Case{scan_mode::Full, 5104, 50}}) {
+    for (const Case c : {Case{scan_mode::Fast, 77, 1}, Case{scan_mode::Full, 4079, 50}}) {
         SCOPED_TRACE(c.mode);
         ScanControl control;
         int steps = 0;
@@ -298,21 +299,21 @@ TEST(NtfsScanJob, FullScanRunArithmetic)
     struct Case {
         const char* name;
         int64_t mftLcn;
-        uint64_t sectors;
+        uint64_t volumeBytes;
         uint32_t cluster;
         uint64_t length;
         uint32_t recordBytes;
         uint64_t records;
     };
     const Case cases[] = {
-        {"8192 sectors, 1 KiB clusters, table at 1024", 1024, 8192, 1024, 3145728, 1024, 3072},
-        {"the same with 4 KiB records", 1024, 8192, 1024, 3145728, 4096, 768},
-        {"table beyond the partition", 5000, 8192, 1024, 0, 1024, 0},
-        {"trailing part is not a record", 1, 3, 1024, 512, 1024, 0},
+        {"8192 sectors, 1 KiB clusters, table at 1024", 1024, 8192 * 512, 1024, 3145728, 1024, 3072},
+        {"the same with 4 KiB records", 1024, 8192 * 512, 1024, 3145728, 4096, 768},
+        {"table beyond the volume", 5000, 8192 * 512, 1024, 0, 1024, 0},
+        {"trailing part is not a record", 1, 3 * 512, 1024, 512, 1024, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const DataRun run = FullScanRun(uint64_t(c.mftLcn), c.sectors, c.cluster);
+        const DataRun run = FullScanRun(uint64_t(c.mftLcn), c.volumeBytes, c.cluster);
         EXPECT_EQ(run.lcn, c.mftLcn);
         EXPECT_EQ(run.length, c.length);
         EXPECT_EQ(SweepRecordCount({run}, c.recordBytes), c.records);

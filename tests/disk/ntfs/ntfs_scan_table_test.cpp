@@ -1,9 +1,10 @@
 // Fast and full scans of NTFS volumes whose master file table cannot be taken at its word: a
 // record 0 that cannot be read or used or is not the table's own (the fast scan says why and finds
 // nothing, the full scan says why and still finds the files by their place), a run list with
-// sparse runs, one of them a terabyte (counted, never read, and cut to what the volume holds), and
-// a table that continues in extension records that record 0's attribute list names (read whole;
-// where a piece cannot be followed, the fast scan says how much of the table it read).
+// sparse runs, one of them a terabyte (counted, never read, and cut to what the volume holds), a
+// deleted folder whose damaged name is the root's, and a table that continues in extension
+// records that record 0's attribute list names (read whole; where a piece cannot be followed, the
+// fast scan says how much of the table it read).
 #include "tests/damage/ImagePatcher.h"
 #include "tests/disk/ntfs/NtfsOracle.h"
 #include "tests/disk/ntfs/NtfsScanExpectations.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -157,9 +159,10 @@ TEST(NtfsScanTable, SparseRunsOfTheTableAreCountedNotSwept)
         int mode;
         uint64_t recordsSeen;
     };
-    // The full scan examines every block from the table's first cluster (4) to the partition's end.
-    const uint64_t partitionBytes = std::filesystem::file_size(image) - kVolumeSector * 512;
-    for (const Case c : {Case{scan_mode::Fast, kVolumeBytes / 1024}, Case{scan_mode::Full, (partitionBytes - 4 * 4096) / 1024}}) {
+    // The full scan examines every block from the table's first cluster (4) to the volume's end
+    // (the boot sector's 16383 sectors; the partition the request names reaches to the disk's end).
+    const uint64_t bootSectorBytes = 16383 * 512;
+    for (const Case c : {Case{scan_mode::Fast, kVolumeBytes / 1024}, Case{scan_mode::Full, (bootSectorBytes - 4 * 4096) / 1024}}) {
         SCOPED_TRACE(c.mode == scan_mode::Fast ? "fast" : "full");
         ScanControl control;
         ScanOutcome outcome = RunFileScan(requestFor(image, fs_code::Ntfs, kVolumeSector, c.mode), control);
@@ -389,3 +392,64 @@ TEST(NtfsScanTable, TablePiecesThatCannotBeFollowedAreSaid)
 }
 
 } // namespace
+
+// The deleted folder /x, whose record's name was damaged to "." after the deletions, is not the
+// root folder: its files, and its subfolder's, go under "?" (where The Sleuth Kit lists them as
+// orphans), and are recovered from there, not failed as reused.
+TEST(NtfsScanTable, ADeletedFolderNamedDotIsNotTheRoot)
+{
+    const std::string image = test_images::fixture("ntfs-dot-folder.img");
+    QORVANE_REQUIRE_IMAGE(image, "ntfs-dot-folder.img");
+    std::map<QString, ManifestLine> manifest;
+    for (const auto& line : readManifest(image))
+        manifest[line.path] = line;
+    struct Placed {
+        QString made;   // where the file was made
+        QString folder; // the scan's source path
+        QString oracle; // The Sleuth Kit's path, its orphans taken as "?"
+        std::string written;
+    };
+    const Placed placed[] = {
+        {"live/a.bin", "NTFS\\live\\", "live/a.bin", "live/a.bin"},
+        {"x/b.bin", "?\\", "?/b.bin", "b.bin"},
+        {"x/c.bin", "?\\", "?/c.bin", "c.bin"},
+        {"x/sub/d.bin", "?\\sub\\", "?/sub/d.bin", "sub/d.bin"},
+    };
+    std::map<QString, Found> expected;
+    std::set<QString> oracle;
+    for (const Placed& p : placed) {
+        const ManifestLine& line = manifest.at(p.made);
+        expected[p.folder + p.made.section('/', -1)] = {line.size, line.record, p.folder};
+        oracle.insert(p.oracle);
+    }
+    if (ntfs_oracle::available()) {
+        auto listing = ntfs_oracle::run("fls -rdp -o " + std::to_string(kVolumeSector) + " " + ntfs_oracle::quoted(image));
+        ASSERT_TRUE(listing);
+        std::set<QString> listed;
+        for (const QString& line : QString::fromStdString(*listing).split('\n', Qt::SkipEmptyParts)) {
+            const QString path = line.section('\t', 1);
+            if (line.startsWith(QStringLiteral("-/r")) && !path.contains(QStringLiteral("OrphanFile-")))
+                listed.insert(QString(path).replace(QStringLiteral("$OrphanFiles/"), QStringLiteral("?/")));
+        }
+        EXPECT_EQ(listed, oracle);
+    }
+
+    for (const int mode : {scan_mode::Fast, scan_mode::Full}) {
+        SCOPED_TRACE(mode == scan_mode::Fast ? "fast" : "full");
+        QTemporaryDir destination;
+        const ScanRecovery run = scanAndRecoverAll(requestFor(image, fs_code::Ntfs, kVolumeSector, mode),
+                                                   destination.path().toStdString());
+        ASSERT_TRUE(run.readable);
+        EXPECT_EQ(foundFiles(run.outcome.root.get()), expected);
+        EXPECT_EQ(run.stats.recovered, std::size(placed));
+        for (const RecoveryFailure& f : run.stats.failures)
+            ADD_FAILURE() << f.path.toStdString() << ": " << f.reason.toStdString();
+        for (const Placed& p : placed) {
+            const std::string original =
+                (std::filesystem::path(image).parent_path() / manifest.at(p.made).original.toStdString()).string();
+            EXPECT_TRUE(test_images::readFile(destination.filePath(QString::fromStdString(p.written)).toStdString()) ==
+                        test_images::readFile(original))
+                << p.written;
+        }
+    }
+}

@@ -31,10 +31,12 @@ public:
     }
     void SelectFirstItem() override { selectedAfter.push_back(entries.size()); }
     void ExpandRoot() override { ++expanded; }
+    void ReportProblem(const QString& message) override { problems.push_back(message.toStdString()); }
 
     std::vector<Entry> entries;
     std::vector<size_t> selectedAfter;
     int expanded = 0;
+    std::vector<std::string> problems;
 };
 
 // Sets the image variables for one test and restores them afterwards.
@@ -150,17 +152,6 @@ TEST(DriveEnumerator, DisksAreNumberedInCatalogueOrderAndOpticalDrivesComeLast)
 
 TEST(DriveEnumerator, FailuresKeepEarlierEntries)
 {
-    auto shortEbr = test_images::fixture("shortebr.img");
-    QORVANE_REQUIRE_IMAGE(shortEbr, "shortebr.img");
-    {
-        ImageEnvironment env(shortEbr);
-        RecordingSink sink;
-        auto result = ScanLogicalDrives(sink);
-        ASSERT_FALSE(result);
-        EXPECT_EQ(result.error().code, 30u);
-        ASSERT_EQ(sink.entries.size(), 1u); // the primary before the extended chain stays
-        EXPECT_EQ(sink.expanded, 0);
-    }
     {
         ImageEnvironment env("/nonexistent/disk0.img");
         RecordingSink sink;
@@ -301,8 +292,48 @@ TEST(DriveEnumerator, ListsTheVolumesOfEveryDiskShape)
     }
 }
 
-// A boot sector is a whole-disk FAT volume only when every field a FAT driver relies on is sound;
-// an MBR's boot code must not pass for one.
+// A copy of a failing disk that stopped, or a record the disk cannot read: the chain ends there,
+// its logical partitions read so far stay listed, the message names the disk and the record, and
+// the next disk and the optical drives are listed as ever.
+TEST(DriveEnumerator, AnUnreadableExtendedRecordEndsItsChainOnly)
+{
+    struct Case {
+        const char* image;
+        std::vector<const char*> listed; // before the next disk's entry
+        const char* problem;             // what the message says after the disk's path
+    } cases[] = {
+        {"cut-chain.img", {"cut-chain.img #1 (FAT16)", "cut-chain.img #5 (FAT16)"},
+         ": the extended partition chain ends at sector 20480, whose extended boot record lies past the end of the "
+         "disk; the logical partitions after it are not listed."},
+        {"shortebr.img", {"shortebr.img #1 (FAT16)"},
+         ": the extended partition chain ends at sector 12288, whose extended boot record was read short (100 of "
+         "512 bytes); the logical partitions after it are not listed."},
+    };
+    const std::string next = test_images::fixture("super16.img");
+    const std::string optical = test_images::fixture("optical.iso");
+    QORVANE_REQUIRE_IMAGE(next, "super16.img");
+    QORVANE_REQUIRE_IMAGE(optical, "optical.iso");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        const std::string image = test_images::fixture(c.image);
+        QORVANE_REQUIRE_IMAGE(image, c.image);
+        ImageEnvironment env(image + ":" + next, optical);
+        RecordingSink sink;
+        ASSERT_TRUE(ScanLogicalDrives(sink));
+        std::vector<std::string> texts;
+        for (const Entry& e : sink.entries)
+            texts.push_back(e.text);
+        std::vector<std::string> expected(c.listed.begin(), c.listed.end());
+        expected.push_back("super16.img (FAT16)");
+        expected.push_back(optical);
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(sink.expanded, 1);
+        EXPECT_EQ(sink.problems, std::vector<std::string>{image + c.problem});
+    }
+}
+
+// A boot sector is a whole-disk FAT volume only when every field a FAT driver relies on is sound,
+// whatever its jump instruction; an MBR's boot code must not pass for one.
 TEST(DriveEnumerator, WholeDiskFatNeedsASoundBootSector)
 {
     const std::string super16 = test_images::fixture("super16.img");
@@ -316,19 +347,22 @@ TEST(DriveEnumerator, WholeDiskFatNeedsASoundBootSector)
         bool whole;
     } cases[] = {
         {"as mkfs.fat wrote it", 0, 0xEB, true},
-        {"no jump instruction", 0, 0x33, false},
-        {"no 0x55AA", 510, 0x00, false},
+        {"no jump instruction", 0, 0x33, true},
+        {"no 0x55AA", 510, 0x00, true},
         {"256 bytes per sector", 0x0C, 0x01, false},
         {"8192 bytes per sector", 0x0C, 0x20, false},
         {"3 sectors per cluster", 0x0D, 3, false},
         {"no reserved sector", 0x0E, 0, false},
-        {"three FATs", 0x10, 3, false},
+        {"three FATs", 0x10, 3, true},
         {"no FAT", 0x10, 0, false},
+        {"media byte 0x00", 0x15, 0x00, false},
+        {"media byte 0xF0", 0x15, 0xF0, true},
+        {"its FATs reach past the disk's end", 0x17, 0x01, false},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HandMadeDisk disk(64);
+        HandMadeDisk disk(512); // room for the volume's tables, not for its data area
         std::copy(boot.begin(), boot.end(), disk.bytes_.begin());
         disk.bytes_[c.offset] = c.value;
         if (c.offset == 0x0E)
@@ -338,6 +372,49 @@ TEST(DriveEnumerator, WholeDiskFatNeedsASoundBootSector)
         ASSERT_TRUE(ScanLogicalDrives(sink));
         const bool whole = sink.entries.size() == 1 && sink.entries[0].record.wholeDisk;
         EXPECT_EQ(whole, c.whole);
+    }
+}
+
+// A volume's boot sector in front of four slots: they are a partition table, and beat the volume,
+// only when Linux would take them for one.
+TEST(DriveEnumerator, OnlyAPlausibleTableBeatsAWholeDiskBootSector)
+{
+    const std::string super16 = test_images::fixture("super16.img");
+    QORVANE_REQUIRE_IMAGE(super16, "super16.img");
+    std::vector<uint8_t> boot(512);
+    std::ifstream(super16, std::ios::binary).read(reinterpret_cast<char*>(boot.data()), 512);
+    struct Slot {
+        uint8_t bootFlag, type;
+        uint32_t first, count;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Slot> written; // slot 0 on
+        bool table;
+    } cases[] = {
+        {"one partition inside the disk", {{0x00, 0x06, 64, 256}}, true},
+        {"an active partition and an extended one", {{0x80, 0x06, 64, 128}, {0x00, 0x05, 192, 256}}, true},
+        {"no entry", {}, false},
+        {"a boot flag that is no flag", {{0x12, 0x06, 64, 256}}, false},
+        {"an entry past the disk's end", {{0x00, 0x06, 64, 1000}}, false},
+        {"an entry at sector 0", {{0x00, 0x06, 0, 256}}, false},
+        {"overlapping entries", {{0x00, 0x06, 64, 256}, {0x00, 0x06, 200, 100}}, false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandMadeDisk disk(512);
+        std::copy(boot.begin(), boot.end(), disk.bytes_.begin());
+        for (size_t i = 0; i < c.written.size(); ++i) {
+            disk.entry(0, int(i), c.written[i].type, c.written[i].first, c.written[i].count);
+            disk.bytes_[0x1BE + i * 16] = c.written[i].bootFlag;
+        }
+        ImageEnvironment env(disk.write(dir, "stick.img"));
+        RecordingSink sink;
+        ASSERT_TRUE(ScanLogicalDrives(sink));
+        ASSERT_FALSE(sink.entries.empty());
+        EXPECT_EQ(sink.entries[0].record.wholeDisk, !c.table);
+        EXPECT_EQ(sink.entries[0].text, c.table ? "stick.img #1 (FAT16)" : "stick.img (FAT16)");
     }
 }
 

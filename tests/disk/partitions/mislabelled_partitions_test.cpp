@@ -1,7 +1,8 @@
 // Partition tables whose labels disagree with the volumes they hold: the enumeration lists what
-// each volume's boot sector says whatever the type byte, and every partition of an extended chain
-// whatever slot of its record it stands in; The Sleuth Kit's `mmls` listing of the same image is
-// the oracle for which partitions there are.
+// each volume's boot sector says whatever the type byte, every partition of every extended chain
+// whatever slot of its record it stands in, and a table in front of a stale whole-disk boot
+// sector; The Sleuth Kit's `mmls` listing of the same image is the oracle for which partitions
+// there are.
 #include "tests/support/DriveEntries.h"
 #include "tests/support/SleuthKitListings.h"
 #include "tests/support/TestImages.h"
@@ -59,11 +60,16 @@ void expectListing(const Disk& disk)
     }
 }
 
-// The type byte says EXT, FAT12, FAT32, FAT16 or nothing the program knows; the boot sector
-// says otherwise, and wins.
+// The type byte says EXT, FAT12, FAT32, FAT16, NTFS or nothing the program knows; the boot sector
+// says otherwise, and wins. A FAT boot sector counts by the fields a FAT driver checks, whatever
+// its jump instruction; one that no driver would mount leaves the type byte to name the entry.
 TEST(DriveEnumerator, TheBootSectorDecidesWhatAPartitionHolds)
 {
     const Disk disks[] = {
+        {"fat-nojump.img", {{"fat-nojump.img #1 (FAT16)", fs_code::Fat16, 2048, 16384, 0x0C, 1}}},
+        {"fat-noreserved.img", {{"fat-noreserved.img #1 (FAT16)", fs_code::Fat16, 2048, 16384, 0x06, 1}}},
+        {"exfat.img", {{"exfat.img #1 (exFAT)", fs_code::ExFat, 2048, 16384, 0x07, 1}}},
+        {"exfat-whole.img", {{"exfat-whole.img (exFAT)", fs_code::ExFat, 0, 16384, 0, 0}}},
         {"mistyped.img",
          {{"mistyped.img #1 (FAT32)", fs_code::Fat32, 2048, 73728, 0x83, 1},
           {"mistyped.img #2 (FAT16)", fs_code::Fat16, 77824, 8192, 0x01, 2},
@@ -92,6 +98,13 @@ TEST(DriveEnumerator, ReadsEverySlotOfEveryExtendedRecord)
           {"ebr-swapped.img #5 (FAT16)", fs_code::Fat16, 12288, 8192, 0x06, 5},
           {"ebr-swapped.img #6 (FAT16)", fs_code::Fat16, 22528, 8192, 0x06, 6},
           {"ebr-swapped.img #7 (FAT16)", fs_code::Fat16, 32768, 8192, 0x06, 7}}},
+        // Two extended entries in the master boot record, each with a chain of its own.
+        {"two-extended.img",
+         {{"two-extended.img #1 (FAT16)", fs_code::Fat16, 2048, 8192, 0x06, 1},
+          {"two-extended.img #5 (FAT16)", fs_code::Fat16, 12288, 8192, 0x06, 5},
+          {"two-extended.img #6 (FAT16)", fs_code::Fat16, 22528, 8192, 0x06, 6},
+          {"two-extended.img #7 (FAT16)", fs_code::Fat16, 34816, 8192, 0x06, 7},
+          {"two-extended.img #8 (FAT16)", fs_code::Fat16, 45056, 8192, 0x06, 8}}},
         // The master boot record's extended entry has the Linux type 0x85.
         {"ebr-linux.img",
          {{"ebr-linux.img #1 (FAT16)", fs_code::Fat16, 2048, 8192, 0x06, 1},
@@ -101,6 +114,13 @@ TEST(DriveEnumerator, ReadsEverySlotOfEveryExtendedRecord)
     };
     for (const Disk& disk : disks)
         expectListing(disk);
+}
+
+// A stick formatted whole and then partitioned by a script keeps its old boot sector in front of
+// the new table: the table is read, as Linux reads it, and the old whole-disk volume is not listed.
+TEST(DriveEnumerator, APartitionTableBeatsAStaleWholeDiskBootSector)
+{
+    expectListing({"stale-whole.img", {{"stale-whole.img #1 (FAT32)", fs_code::Fat32, 2048, 129024, 0x0C, 1}}});
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <fstream>
 #include <regex>
@@ -100,6 +101,48 @@ TEST(PartitionInfo, FatPartitionsShowLabelSerialAndPlace)
         const PartitionRecord* record = withStart(entries, c.start);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(describe(*record).toStdString(), c.text);
+    }
+}
+
+// The serial number as `fsstat` prints it ("efde-3d3": the high and the low half in hex).
+std::optional<uint32_t> fsstatSerial(const std::string& listing)
+{
+    std::ifstream in(listing);
+    const std::regex serial("Volume Serial Number: ([0-9a-f]+)-([0-9a-f]+)");
+    std::smatch m;
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, m, serial))
+            return uint32_t(std::stoul(m[1].str(), nullptr, 16) << 16 | std::stoul(m[2].str(), nullptr, 16));
+    return std::nullopt;
+}
+
+// The panel names what the volume's boot sector holds, as the entry does: a FAT16 volume without
+// a jump instruction in a partition typed FAT32, and exFAT in a partition typed NTFS.
+TEST(PartitionInfo, TheBootSectorNamesTheFileSystem)
+{
+    struct Case {
+        const char* image;
+        const char* identity; // the first block up to its serial number
+        uint32_t serial;      // 0: as `fsstat` reads it
+    } cases[] = {
+        {"fat-nojump.img", "PARTITION INFORMATION\nLabel: FAT16\nFile system name: FAT\nSerial Number: ", 0x1234ABCD},
+        {"exfat.img", "PARTITION INFORMATION\nLabel: \nFile system name: exFAT\nSerial Number: ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image);
+        const std::string image = test_images::fixture(c.image);
+        QORVANE_REQUIRE_IMAGE(image, c.image);
+        uint32_t serial = c.serial;
+        if (serial == 0) {
+            const auto listed = fsstatSerial(image + ".2048.fsstat");
+            if (!listed)
+                GTEST_SKIP() << "no fsstat listing beside " << c.image;
+            serial = *listed;
+        }
+        const auto entries = enumerate(image);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(describe(entries[0].record).toStdString(),
+                  c.identity + std::to_string(serial) + "\nSize: 8 MB\nStarting offset: 1024 KB\nPartition Number: 1");
     }
 }
 
@@ -407,16 +450,19 @@ TEST(VolumeIdentity, FatSectorWithoutExtendedRecordHasNoLabelOrSerial)
     QORVANE_REQUIRE_IMAGE(whole, "wholefat.img");
     std::array<std::byte, 512> sector{};
     std::ifstream(whole, std::ios::binary).read(reinterpret_cast<char*>(sector.data()), 512);
-    auto identity = fatVolumeIdentity(platform::ByteReader(sector));
+    const uint64_t partitionBytes = std::filesystem::file_size(whole);
+    auto identity = fatVolumeIdentity(platform::ByteReader(sector), partitionBytes);
     ASSERT_TRUE(identity.has_value());
     EXPECT_EQ(identity->label, QStringLiteral("WHOLE"));
     sector[0x26] = std::byte{0};
-    identity = fatVolumeIdentity(platform::ByteReader(sector));
+    identity = fatVolumeIdentity(platform::ByteReader(sector), partitionBytes);
     ASSERT_TRUE(identity.has_value());
     EXPECT_TRUE(identity->label.isEmpty());
     EXPECT_EQ(identity->serialNumber, 0u);
-    sector[0] = std::byte{0}; // no jump instruction: no FAT volume
-    EXPECT_FALSE(fatVolumeIdentity(platform::ByteReader(sector)).has_value());
+    sector[0] = std::byte{0}; // no jump instruction: still the FAT volume a driver mounts
+    EXPECT_TRUE(fatVolumeIdentity(platform::ByteReader(sector), partitionBytes).has_value());
+    sector[0x0E] = std::byte{0}; // no reserved sector: no FAT volume
+    EXPECT_FALSE(fatVolumeIdentity(platform::ByteReader(sector), partitionBytes).has_value());
 }
 
 } // namespace

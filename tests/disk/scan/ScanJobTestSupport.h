@@ -1,7 +1,8 @@
 // What the scan-job tests share: requests for an image, the found files of an outcome in a
-// comparable form, and the fixture manifests.
+// comparable form, a scan recovered whole, and the fixture manifests.
 #pragma once
 
+#include "disk/recovery/RecoverySource.h"
 #include "disk/tree/FileMarks.h"
 #include "disk/scan/FileScanJob.h"
 #include "tests/support/TestImages.h"
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -60,6 +62,40 @@ inline std::map<QString, Found> foundFiles(FileNode* root)
         files[key] = {node->size, node->id, node->sourcePath()};
     });
     return files;
+}
+
+struct ScanRecovery {
+    ScanOutcome outcome;
+    RecoveryStats stats;
+    bool readable = false; // the scan left a volume to recover from
+};
+
+// Runs the scan and recovers every file it found into `destination`, as the Recover command does
+// right after a scan; `seen` is told each file's result.
+inline ScanRecovery scanAndRecoverAll(const ScanRequest& request, const std::string& destination,
+                                      const std::function<void(const FileNode&, const CopyOutResult&)>& seen = {})
+{
+    ScanRecovery run;
+    ScanControl control;
+    run.outcome = RunFileScan(request, control);
+    if (!run.outcome.root || !request.partition)
+        return run;
+    FinishTree(run.outcome.root.get());
+    SetSubtreeMarked(run.outcome.root.get(), true);
+    platform::DestinationFolder folder(destination);
+    const auto plan = PlanRecovery(
+        {request.mode, request.partition->fsCode, run.outcome.ntfsDrive, run.outcome.fatVolume}, folder);
+    if (!plan)
+        return run;
+    run.readable = true;
+    const FileCopier copy = [&](const FileNode& file) {
+        CopyOutResult result = plan->copy(file);
+        if (seen)
+            seen(file, result);
+        return result;
+    };
+    run.stats = RecoverCheckedNodes(*run.outcome.root, copy, plan->rules, [] { return true; });
+    return run;
 }
 
 struct ManifestLine {

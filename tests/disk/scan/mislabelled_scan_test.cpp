@@ -1,7 +1,9 @@
-// Fast and full scans of the entries the enumeration lists for partitions whose type byte or
-// extended-record slot order disagrees with the volume: each finds exactly the deleted files
-// that The Sleuth Kit's `fls` lists for the same volume. Entries no reader can read (no FAT or
-// NTFS boot sector, an optical disc) end with the message that points to the RAW scan.
+// Fast and full scans of the entries the enumeration lists for partitions whose type byte,
+// extended-record slot order, jump instruction or stale whole-disk boot sector disagrees with the
+// volume, and of every extended chain: each finds exactly the deleted files that The Sleuth Kit's
+// `fls` lists for the same volume. Entries no reader can read (no FAT or NTFS boot sector, a FAT
+// boot sector no driver mounts, exFAT, an optical disc) end with a message that points to the RAW
+// scan.
 #include "tests/disk/scan/ScanJobTestSupport.h"
 #include "tests/support/DriveEntries.h"
 #include "tests/support/SleuthKitListings.h"
@@ -35,7 +37,8 @@ bool endsWithListed(const QString& listed, const QString& ours)
 TEST(FileScanJob, MislabelledPartitionsAreScannedByTheirVolumesReader)
 {
     for (const char* name : {"mistyped.img", "mistyped-ntfs.img", "ebr-emptied.img", "ebr-swapped.img",
-                             "ebr-linux.img"}) {
+                             "ebr-linux.img", "fat-nojump.img", "stale-whole.img", "two-extended.img",
+                             "cut-chain.img"}) {
         SCOPED_TRACE(name);
         const std::string image = test_images::fixture(name);
         QORVANE_REQUIRE_IMAGE(image, name);
@@ -68,17 +71,26 @@ TEST(FileScanJob, MislabelledPartitionsAreScannedByTheirVolumesReader)
 
 TEST(FileScanJob, EntriesNoReaderCanReadPointToTheRawScan)
 {
-    const std::string layout = test_images::fixture("layout.img");
+    std::string disks;
+    for (const char* name : {"layout.img", "exfat.img", "fat-noreserved.img"}) {
+        const std::string image = test_images::fixture(name);
+        QORVANE_REQUIRE_IMAGE(image, name);
+        disks += (disks.empty() ? "" : ":") + image;
+    }
     const std::string optical = test_images::fixture("raw-optical.iso");
-    QORVANE_REQUIRE_IMAGE(layout, "layout.img");
     QORVANE_REQUIRE_IMAGE(optical, "raw-optical.iso");
-    const auto entries = test_entries::listDriveEntries(layout, optical);
+    const auto entries = test_entries::listDriveEntries(disks, optical);
     struct Case {
         const char* what;
         QString text;
+        ScanMessageBox message;
     } cases[] = {
-        {"a 0x83 partition whose boot sector is neither FAT nor NTFS", QStringLiteral("layout.img #8 (EXT)")},
-        {"an optical disc", QString::fromStdString(optical)},
+        {"a 0x83 partition whose boot sector is neither FAT nor NTFS", QStringLiteral("layout.img #8 (EXT)"),
+         NotFatOrNtfsMessage()},
+        {"an exFAT volume in a partition typed NTFS", QStringLiteral("exfat.img #1 (exFAT)"), NotFatOrNtfsMessage()},
+        {"a FAT16 partition whose boot sector gives no reserved sector", QStringLiteral("fat-noreserved.img #1 (FAT16)"),
+         UnusableFatBootSectorMessage(QStringLiteral("it gives 0 reserved sectors, where the boot sector itself is one"))},
+        {"an optical disc", QString::fromStdString(optical), NotFatOrNtfsMessage()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,8 +101,8 @@ TEST(FileScanJob, EntriesNoReaderCanReadPointToTheRawScan)
             ScanControl control;
             ScanOutcome outcome = RunFileScan(requestFor(*entry, mode), control);
             ASSERT_EQ(outcome.messages.size(), 1u);
-            EXPECT_EQ(outcome.messages[0].text, NotFatOrNtfsMessage().text);
-            EXPECT_EQ(outcome.messages[0].caption, NotFatOrNtfsMessage().caption);
+            EXPECT_EQ(outcome.messages[0].text, c.message.text);
+            EXPECT_EQ(outcome.messages[0].caption, c.message.caption);
             EXPECT_EQ(outcome.messages[0].icon, ScanMessageIcon::Exclamation);
             EXPECT_TRUE(outcome.root->children.empty());
             EXPECT_EQ(outcome.filesListed, 0u);

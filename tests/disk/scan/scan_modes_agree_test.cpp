@@ -39,12 +39,16 @@ const Image kImages[] = {
     {"super12.img"}, {"super16.img"}, {"super32.img"}, {"fat16-dirty.img"}, {"fat16-f0.img"}, {"demo.img"},
     {"layout.img"}, {"shortebr.img"}, {"wholefat.img"}, {"wholefat32.img"}, {"wholentfs.img"},
     {"mistyped.img"}, {"mistyped-ntfs.img"}, {"ebr-emptied.img"}, {"ebr-swapped.img"}, {"ebr-linux.img"},
+    {"fat-nojump.img"}, {"stale-whole.img"}, {"two-extended.img"}, {"cut-chain.img"},
     {"ntfs-mft0-intact.img"},
     {"ntfs-mft0-zeroed.img"},   // no table to load: only the full scan reads the records
     {"ntfs-reused-parent.img"}, // folders reused since their files were deleted
     {"ntfs-sparse-mft.img"},    // sparse runs in the table's own run list
     {"ntfs-mftlist.img"},       // the table continues in extension records: files in the later pieces
     {"ntfs-mftlist-nr.img"},    // the same through a non-resident attribute list
+    {"ntfs-dot-folder.img"},    // a deleted folder whose damaged name is the root's
+    {"ntfs-unsized.img"},       // no size in the boot sector; runs into the next partition
+    {"raw-ntfs-mft0.img"}, {"raw-ntfs-nomap.img"},
     {"dftt-06-fat-undel/6-fat-undel.dd", true},
     {"dftt-07-ntfs-undel/7-ntfs-undel.dd", true}, // the table in two pieces
 };
@@ -75,26 +79,19 @@ void scanAndRecover(const Entry& entry, int mode, ModeRun& run)
     request.mode = mode;
     request.entryText = entry.text;
     request.partition = entry.record;
-    ScanControl control;
-    run.outcome = RunFileScan(request, control);
+    scan_test::ScanRecovery done = scan_test::scanAndRecoverAll(
+        request, run.destination.path().toStdString(),
+        [&](const FileNode& file, const CopyOutResult& result) { run.results[&file] = result; });
+    run.outcome = std::move(done.outcome);
+    run.stats = done.stats;
+    run.readable = done.readable;
     ASSERT_TRUE(run.outcome.root);
-    FinishTree(run.outcome.root.get());
-    SetSubtreeMarked(run.outcome.root.get(), true);
     ForEachDescendant(run.outcome.root.get(), [&](FileNode* node) {
         if (node->isFolder)
             return;
         run.files.push_back(node);
         run.byId[node->id] = node;
     });
-    platform::DestinationFolder folder(run.destination.path().toStdString());
-    const auto plan = PlanRecovery({mode, entry.record.fsCode, run.outcome.ntfsDrive, run.outcome.fatVolume}, folder);
-    if (!plan)
-        return; // no volume the reader can open (an NTFS type byte over something else)
-    run.readable = true;
-    const FileCopier recorded = [&](const FileNode& file) {
-        return run.results[&file] = plan->copy(file);
-    };
-    run.stats = RecoverCheckedNodes(*run.outcome.root, recorded, plan->rules, [] { return true; });
 }
 
 // Device byte where MFT record `number` starts through the fast scan's runs (the table's own),

@@ -31,6 +31,7 @@ Image fatImage(const BootFields& b, std::vector<uint8_t> table)
     le(0x0D, b.spc, 1);
     le(0x0E, b.reserved, 2);
     le(0x10, b.fats, 1);
+    le(0x15, 0xF8, 1);
     le(0x11, b.rootEntries, 2);
     le(0x20, b.totalSectors, 4);
     le(0x16, b.fatSectors16, 2);
@@ -51,11 +52,11 @@ BootFields fat32Boot()
     return b;
 }
 
-FatMapLoad load(const Image& image, FreeMapKind kind, QTemporaryDir& dir)
+FatMapLoad load(const Image& image, QTemporaryDir& dir)
 {
     static UnitDevice device; // the map keeps no reference; the device only serves the load
     device = openUnits(image.write(dir), 0, 1, image.bytes.size() / 512);
-    return loadFatFreeSpaceMap(device, kind);
+    return loadFatFreeSpaceMap(device);
 }
 
 } // namespace
@@ -64,7 +65,7 @@ TEST(FatFreeSpaceMap, Fat16GeometryPlacesClustersAfterTheRootFolder)
 {
     QTemporaryDir dir;
     // Cluster 2 in use, cluster 3 free, cluster 4 in use.
-    auto result = load(fatImage({}, {0xF8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x05, 0x00}), FreeMapKind::Fat16, dir);
+    auto result = load(fatImage({}, {0xF8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x05, 0x00}), dir);
     ASSERT_FALSE(result.message.has_value());
     FreeSpaceMap& map = *result.map;
     EXPECT_EQ(map.firstUnit(), 545u);
@@ -81,7 +82,7 @@ TEST(FatFreeSpaceMap, NumberOfTablesComesFromTheBootSector)
     QTemporaryDir dir;
     BootFields b;
     b.fats = 1;
-    auto result = load(fatImage(b, {0xF8, 0xFF, 0xFF, 0xFF}), FreeMapKind::Fat16, dir);
+    auto result = load(fatImage(b, {0xF8, 0xFF, 0xFF, 0xFF}), dir);
     EXPECT_EQ(result.map->firstUnit(), 1u + 256 + 32);
 }
 
@@ -108,7 +109,6 @@ TEST(FatFreeSpaceMap, UnusableTablesSweepEverythingAsFree)
 {
     struct Case {
         const char* what;
-        FreeMapKind kind;
         BootFields boot;
         std::vector<uint8_t> table;
         bool message;
@@ -120,17 +120,17 @@ TEST(FatFreeSpaceMap, UnusableTablesSweepEverythingAsFree)
     BootFields hugeFat = fat32;
     hugeFat.fatSectors32 = 70000;
     const Case cases[] = {
-        {"FAT32 first entry wrong", FreeMapKind::Fat32, fat32, {0xF8, 0xFF, 0xFF, 0xFF}, true},
-        {"FAT32 table as large as the volume", FreeMapKind::Fat32, hugeFat, {0xF8, 0xFF, 0xFF, 0x0F}, false},
-        {"FAT16 entry 0 without a media byte", FreeMapKind::Fat16, {}, {0xE5, 0xFF, 0xFF, 0xFF}, true},
-        {"FAT16 entry 0 with its high bits cleared", FreeMapKind::Fat16, {}, {0xF8, 0x0F, 0xFF, 0xFF}, true},
-        {"FAT32 claiming four billion clusters on a small image", FreeMapKind::Fat32, claimsHuge,
+        {"FAT32 first entry wrong", fat32, {0xF8, 0xFF, 0xFF, 0xFF}, true},
+        {"FAT32 table as large as the volume", hugeFat, {0xF8, 0xFF, 0xFF, 0x0F}, false},
+        {"FAT16 entry 0 without a media byte", {}, {0xE5, 0xFF, 0xFF, 0xFF}, true},
+        {"FAT16 entry 0 with its high bits cleared", {}, {0xF8, 0x0F, 0xFF, 0xFF}, true},
+        {"FAT32 claiming four billion clusters on a small image", claimsHuge,
          {0xF8, 0xFF, 0xFF, 0x0F}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
-        auto result = load(fatImage(c.boot, c.table), c.kind, dir);
+        auto result = load(fatImage(c.boot, c.table), dir);
         EXPECT_EQ(result.message.has_value(), c.message);
         if (c.message) {
             EXPECT_EQ(*result.message, "Partition corrupted");
@@ -161,7 +161,7 @@ TEST(FatFreeSpaceMap, TableIsUsableWhateverTheDirtyBitsAndMediaByteSay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
-        auto result = load(fatImage(c.kind == FreeMapKind::Fat32 ? fat32 : BootFields{}, c.table), c.kind, dir);
+        auto result = load(fatImage(c.kind == FreeMapKind::Fat32 ? fat32 : BootFields{}, c.table), dir);
         EXPECT_FALSE(result.message.has_value());
         const uint64_t clusterUnits = c.kind == FreeMapKind::Fat32 ? 1 : 4;
         EXPECT_FALSE(result.map->isFree(result.map->firstUnit()));

@@ -1,9 +1,12 @@
-// The RAW scan job on fixture images: FAT12/16/32 partitions with deleted and live files, an
-// optical image, and the refusals and device failures with their messages.
+// The RAW scan job on fixture images: FAT12/16/32 and NTFS partitions with deleted and live files
+// (NTFS also with its $Bitmap damaged, and with a volume shorter than its partition), an optical
+// image, and the refusals and device failures with their messages.
 #include "tests/signature/sweep/SignatureTestSupport.h"
 
 #include "disk/partitions/DriveEnumerator.h"
 #include "signature/raw/RawScanJob.h"
+#include "tests/damage/ImagePatcher.h"
+#include "tests/support/DriveEntries.h"
 #include "tests/support/SampleManifest.h"
 #include "tests/support/TestImages.h"
 
@@ -11,8 +14,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <set>
 #include <sstream>
 
 using namespace sigtest;
@@ -40,6 +46,26 @@ RawScanRequest requestFor(const PartitionRecord& record)
     request.entryText = QString::fromLatin1(fileSystemName(record.fsCode));
     request.record = record;
     return request;
+}
+
+// The RAW scan of an entry carves the deleted samples and nothing else, with no message: in
+// allocation order, each hit is of its sample's type and starts with its bytes.
+void expectOnlyTheDeletedSamples(const PartitionRecord& record, const std::vector<ManifestLine>& deleted)
+{
+    SignatureTable table;
+    ScanControl control;
+    RawScanOutcome outcome = RunRawScan(requestFor(record), table, control);
+    EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front().text.toStdString();
+    const auto& hits = outcome.session->hits();
+    ASSERT_EQ(hits.size(), deleted.size()) << describe(hits);
+    for (size_t i = 0; i < hits.size(); ++i) {
+        SCOPED_TRACE(deleted[i].name);
+        EXPECT_EQ(hits[i].typeName(), deleted[i].type);
+        auto bytes = outcome.session->ReadHit(i, UINT64_MAX);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(QCryptographicHash::hash(bytes->left(qsizetype(deleted[i].size)), QCryptographicHash::Md5)
+                      .toHex().toStdString(), deleted[i].md5);
+    }
 }
 
 } // namespace
@@ -113,24 +139,42 @@ TEST(RawScanJob, DirtyOrRemovableFat16TablesStillKeepLiveFilesOut)
         unsetenv("QORVANE_DISK_IMAGES");
         ASSERT_EQ(sink.records.size(), 1u);
         ASSERT_EQ(sink.records[0].fsCode, fs_code::Fat16);
-        SignatureTable table;
-        ScanControl control;
-        RawScanOutcome outcome = RunRawScan(requestFor(sink.records[0]), table, control);
-        EXPECT_TRUE(outcome.messages.empty()) << outcome.messages.front().text.toStdString();
         std::vector<ManifestLine> deleted;
         for (const ManifestLine& m : readManifest(image))
             if (m.deleted)
                 deleted.push_back(m);
-        const auto& hits = outcome.session->hits();
-        ASSERT_EQ(hits.size(), deleted.size()) << describe(hits);
-        // In allocation order, each hit starts with its deleted file's bytes.
-        for (size_t i = 0; i < hits.size(); ++i) {
-            SCOPED_TRACE(deleted[i].name);
-            EXPECT_EQ(hits[i].typeName(), deleted[i].type);
-            auto bytes = outcome.session->ReadHit(i, UINT64_MAX);
-            ASSERT_TRUE(bytes.has_value());
-            EXPECT_EQ(QCryptographicHash::hash(bytes->left(qsizetype(deleted[i].size)), QCryptographicHash::Md5)
-                          .toHex().toStdString(), deleted[i].md5);
+        expectOnlyTheDeletedSamples(sink.records[0], deleted);
+    }
+}
+
+// Volumes that only their own boot sectors and the chains of their tables tell apart: a FAT16 in a
+// partition typed FAT32 without a jump instruction, a partition behind a stale whole-disk boot
+// sector, the logical partitions of two chains and of a cut one, exFAT. Each entry's RAW scan
+// sweeps with the map of the file system the entry names and carves exactly the deleted samples
+// of its volume, in allocation order, each hit starting with the sample's bytes: no live file, no
+// "Partition corrupted".
+TEST(RawScanJob, EveryVolumeTheBootSectorsAndChainsShowYieldsItsDeletedSamples)
+{
+    for (const char* name : {"fat-nojump.img", "stale-whole.img", "two-extended.img", "cut-chain.img", "exfat.img"}) {
+        SCOPED_TRACE(name);
+        const std::string image = test_images::fixture(name);
+        QORVANE_REQUIRE_IMAGE(image, name);
+        const auto entries = test_entries::listDriveEntries(image);
+        const auto manifest = readManifest(image);
+        std::set<uint64_t> starts;
+        for (const ManifestLine& m : manifest)
+            starts.insert(m.start);
+        ASSERT_FALSE(starts.empty());
+        for (uint64_t start : starts) {
+            SCOPED_TRACE(start);
+            const auto entry = std::find_if(entries.begin(), entries.end(),
+                                            [&](const auto& e) { return e.record.startSector == start; });
+            ASSERT_NE(entry, entries.end()) << "the volume is not listed";
+            std::vector<ManifestLine> deleted;
+            for (const ManifestLine& m : manifest)
+                if (m.start == start && m.deleted)
+                    deleted.push_back(m);
+            expectOnlyTheDeletedSamples(entry->record, deleted);
         }
     }
 }
@@ -315,12 +359,130 @@ TEST(RawScanJob, NtfsPartitionsKeepOnlyHeadersInFreeClusters)
     record.fsCode = fs_code::Ntfs;
     SignatureTable table;
     ScanControl control;
-    NtfsBitmapOpener opener = [](const platform::DevicePtr&, uint64_t, uint64_t) {
-        return std::unique_ptr<NtfsBitmapSource>(new OneUsedCluster);
+    NtfsBitmapOpener opener = [](const platform::DevicePtr&, uint64_t, uint64_t lengthBytes) {
+        return NtfsBitmapLoad{std::make_unique<OneUsedCluster>(), lengthBytes, {}};
     };
     RawScanOutcome outcome = RunRawScan(requestFor(record), table, control, opener);
     ASSERT_EQ(outcome.session->hits().size(), 2u);
     EXPECT_EQ(outcome.session->hits()[0].startUnit, 4u);
     EXPECT_EQ(outcome.session->hits()[0].size, 16u * 512);
     EXPECT_EQ(outcome.session->hits()[1].startUnit, 20u);
+}
+
+namespace {
+
+// The manifest names of the samples whose bytes begin one of the outcome's hits.
+std::set<std::string> samplesFound(const std::string& image, const RawScanOutcome& outcome)
+{
+    QTemporaryDir out;
+    std::set<std::string> found;
+    for (const FileNode* node : outcome.root->children) {
+        const QString path = QDir(out.path()).filePath(node->name());
+        if (!outcome.session->SaveHit(path, node->id))
+            continue;
+        for (const ManifestLine& file : readManifest(image))
+            if (md5Prefix(path.toStdString(), file.size) == file.md5)
+                found.insert(file.name);
+    }
+    return found;
+}
+
+PartitionRecord firstEntry(const std::string& image)
+{
+    const auto entries = test_entries::listDriveEntries(image);
+    EXPECT_FALSE(entries.empty());
+    return entries.empty() ? PartitionRecord{} : entries.front().record;
+}
+
+} // namespace
+
+// The $Bitmap is record 6: through the table's runs, or by its place after record 0 when record 0
+// cannot be used, as the full scan reads records. Without it every unit is searched, and the scan
+// says so: live files are found as well.
+TEST(RawScanJob, NtfsBitmapIsFoundByItsPlaceOrTheWholeVolumeIsSaidToBeSwept)
+{
+    const std::string intact = test_images::fixture("raw-ntfs.img");
+    QORVANE_REQUIRE_IMAGE(intact, "raw-ntfs.img");
+    std::set<std::string> deleted, all;
+    for (const ManifestLine& file : readManifest(intact)) {
+        all.insert(file.name);
+        if (file.deleted)
+            deleted.insert(file.name);
+    }
+    QTemporaryDir work;
+    const std::string record6Zeroed = work.filePath("record6.img").toStdString();
+    std::filesystem::copy_file(intact, record6Zeroed);
+    {
+        damage::ImagePatcher patcher(record6Zeroed, 2048 * 512);
+        patcher.fill(patcher.mftRecord(6), 1024, 0);
+    }
+    std::filesystem::copy_file(intact + ".manifest", record6Zeroed + ".manifest");
+
+    struct Case {
+        const char* name;
+        std::string image;
+        const char* why; // empty: the bitmap is used and nothing is said
+    };
+    const Case cases[] = {
+        {"intact", intact, ""},
+        {"record 0 zeroed", test_images::fixture("raw-ntfs-mft0.img"), ""},
+        {"records 0 and 6 zeroed", test_images::fixture("raw-ntfs-nomap.img"), "MFT record 6: not a FILE record"},
+        {"record 6 zeroed", record6Zeroed, "MFT record 6: not a FILE record"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.image.empty()) << "fixture not built";
+        SignatureTable table;
+        ScanControl control;
+        const RawScanOutcome outcome = RunRawScan(requestFor(firstEntry(c.image)), table, control);
+        EXPECT_EQ(samplesFound(c.image, outcome), *c.why ? all : deleted);
+        if (!*c.why) {
+            EXPECT_TRUE(outcome.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(outcome.messages.size(), 1u);
+        const ScanMessage& said = outcome.messages.front();
+        EXPECT_EQ(said.text.toStdString(),
+                  "The free-space map ($Bitmap) of this NTFS volume cannot be read (" + std::string(c.why) +
+                      ").\nThe RAW scan searched the whole volume instead, so what it finds includes files that are "
+                      "still in use.");
+        EXPECT_EQ(said.caption, "Scan Disk");
+        EXPECT_FALSE(said.critical);
+    }
+}
+
+// ntfs-unsized.img: an 8 MiB volume in a 10 MiB partition with a PDF sample at 9 MiB. The sweep
+// ends where the volume does: the boot sector's size, never past the partition's end, and the
+// partition's when the boot sector gives none.
+TEST(RawScanJob, NtfsAreaEndsWhereTheVolumeEnds)
+{
+    const std::string image = test_images::fixture("ntfs-unsized.img");
+    QORVANE_REQUIRE_IMAGE(image, "ntfs-unsized.img");
+    constexpr uint64_t kSampleUnit = (9 << 20) / 512;
+    struct Case {
+        const char* name;
+        std::optional<uint64_t> totalSectors; // none: as built (0)
+        bool sampleSwept;
+    };
+    const Case cases[] = {
+        {"no sector count", std::nullopt, true},
+        {"the count mkntfs wrote, 2 MiB short of the partition", 16383, false},
+        {"a count far past the partition", uint64_t{1} << 40, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir work;
+        const std::string copy = work.filePath("copy.img").toStdString();
+        std::filesystem::copy_file(image, copy);
+        if (c.totalSectors) {
+            damage::ImagePatcher(copy, 2048 * 512).put(0x28, *c.totalSectors, 8);
+        }
+        SignatureTable table;
+        ScanControl control;
+        const RawScanOutcome outcome = RunRawScan(requestFor(firstEntry(copy)), table, control);
+        const auto& hits = outcome.session->hits();
+        EXPECT_EQ(std::ranges::count(hits, kSampleUnit, &RawHit::startUnit), c.sampleSwept ? 1 : 0) << describe(hits);
+        for (const RawHit& hit : hits)
+            EXPECT_LE((hit.startUnit * 512) + hit.size, c.sampleSwept ? 20480u * 512 : 16383u * 512);
+    }
 }

@@ -143,16 +143,14 @@ TEST(SweepEquivalence, AgreesOnFatPartitionsWithTheirOwnMaps)
     QORVANE_REQUIRE_IMAGE(image, "raw.img");
     struct Case {
         uint64_t start, sectors;
-        FreeMapKind kind;
     };
-    for (const Case c : {Case{2048, 8192, FreeMapKind::Fat12}, Case{10240, 32768, FreeMapKind::Fat16},
-                         Case{43008, 110592, FreeMapKind::Fat32}}) {
+    for (const Case c : {Case{2048, 8192}, Case{10240, 32768}, Case{43008, 110592}}) {
         SCOPED_TRACE(c.start);
         SignatureTable table;
         UnitDevice device = openUnits(image, c.start, 1, c.sectors);
         ScanControl control;
-        auto fastMap = loadFatFreeSpaceMap(device, c.kind).map;
-        auto referenceMap = loadFatFreeSpaceMap(device, c.kind).map;
+        auto fastMap = loadFatFreeSpaceMap(device).map;
+        auto referenceMap = loadFatFreeSpaceMap(device).map;
         auto fast = SweepVolume(device, *fastMap, table, control).hits;
         auto reference = referenceSweep(device, table, *referenceMap, control);
         EXPECT_EQ(describe(fast), describe(reference));
