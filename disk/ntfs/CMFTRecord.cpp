@@ -86,6 +86,7 @@ Result<void> CMFTRecord::Parse(std::span<std::byte> record, const Action& action
     const ByteReader bytes(record);
     recordFlags = *bytes.u16le(L::record::kFlags);
     sequenceNumber = *bytes.u16le(L::record::kSequenceNumber);
+    baseRecord = *bytes.u64le(L::record::kBaseRecord);
     inUse = (recordFlags & L::record::kFlagInUse) ? 1 : 0;
     if (action.listing && inUse && !action.directories)
         return {};
@@ -136,6 +137,10 @@ Result<void> CMFTRecord::HandleAttribute(uint32_t type, const ByteReader& attrib
     switch (type) {
     case L::attr::kStandardInformation: return KeepStandardInfo(attribute);
     case L::attr::kFileName: return KeepFileName(attribute);
+    case L::attr::kAttributeList:
+        if (action.mode == Mode::Runs && !action.listing)
+            KeepAttributeList(attribute);
+        return {};
     case L::attr::kData: return HandleData(attribute, action);
     default: return {};
     }
@@ -168,11 +173,61 @@ Result<void> CMFTRecord::KeepFileName(const ByteReader& attribute)
     return {};
 }
 
+std::u16string CMFTRecord::KeptName() const
+{
+    if (!hasFileName)
+        return {};
+    const ByteReader name(fileNameValue);
+    std::u16string text(*name.u8(L::filename::kNameLength), u'\0');
+    for (size_t i = 0; i < text.size(); ++i)
+        text[i] = char16_t(*name.u16le(L::filename::kName + 2 * i));
+    return text;
+}
+
+void CMFTRecord::KeepAttributeList(const ByteReader& attribute)
+{
+    if (hasAttributeList)
+        return;
+    hasAttributeList = true;
+    attributeListAttribute_.assign(attribute.bytes().begin(), attribute.bytes().end());
+}
+
+Result<std::vector<std::byte>> CMFTRecord::ReadAttributeList() const
+{
+    if (!hasAttributeList)
+        return std::vector<std::byte>{};
+    return ReadAttributeValue(ByteReader(attributeListAttribute_), L::attrlist::kMaxListBytes);
+}
+
+Result<void> CMFTRecord::KeepDataPiece(const ByteReader& attribute)
+{
+    if (!isNonResident(attribute))
+        return {};
+    auto first = attribute.u64le(L::attr::kFirstVcn);
+    auto last = attribute.u64le(L::attr::kLastVcn);
+    if (!first || !last)
+        return Reject("non-resident attribute header past its length");
+    auto runs = DecodeDataRuns(attribute);
+    if (!runs)
+        return platform::fail(runs.error());
+    if (dataPieces.empty())
+        runList.insert(runList.end(), runs->begin(), runs->end());
+    dataPieces.push_back({*first, *last, std::move(*runs)});
+    return {};
+}
+
 Result<void> CMFTRecord::HandleData(const ByteReader& attribute, const Action& action)
 {
     // Named data attributes are alternate streams; the first unnamed one is the file's data.
-    if (hasData || attribute.u8(L::attr::kNameLength).value_or(1) != 0)
+    if (attribute.u8(L::attr::kNameLength).value_or(1) != 0)
         return {};
+    if (hasData) {
+        // A further piece of a stream split over pieces (the table's own). One that cannot be
+        // decoded is left out: the stream lacks what it held, the record stays readable.
+        if (action.mode == Mode::Runs && !action.listing)
+            (void)KeepDataPiece(attribute);
+        return {};
+    }
     auto size = isNonResident(attribute) ? attribute.u64le(L::attr::kDataSize)
                                          : std::optional<uint64_t>(attribute.u32le(L::attr::kValueLength));
     if (!size)
@@ -185,15 +240,7 @@ Result<void> CMFTRecord::HandleData(const ByteReader& attribute, const Action& a
     if (action.mode != Mode::Runs && (attribute.u16le(L::attr::kFlags).value_or(0) & L::attr::kFlagEncrypted))
         return platform::fail(Error::fromCode(platform::win::AccessDenied, kEncryptedReason));
     switch (action.mode) {
-    case Mode::Runs: {
-        if (!isNonResident(attribute))
-            return {};
-        auto runs = DecodeDataRuns(attribute);
-        if (!runs)
-            return platform::fail(runs.error());
-        runList.insert(runList.end(), runs->begin(), runs->end());
-        return {};
-    }
+    case Mode::Runs: return KeepDataPiece(attribute);
     case Mode::Read: {
         auto value = ReadAttributeValue(attribute, action.maxDataBytes);
         if (!value)

@@ -61,7 +61,24 @@ public:
     uint8_t inUse = 0;
     uint16_t recordFlags = 0;           // header flags: in use, directory
     uint16_t sequenceNumber = 0;        // header: NTFS raises it by one each time it frees the record
-    DataRunList runList;                // runs mode
+    uint64_t baseRecord = 0;            // header: the base record's reference; 0 in a base record
+    DataRunList runList;                // runs mode: the first unnamed data attribute's runs
+    // Runs mode: every non-resident piece of the unnamed data stream in the record, in record
+    // order. A stream too long for one record is split into pieces, each from its own first VCN.
+    struct DataPiece {
+        uint64_t firstVcn = 0;
+        uint64_t lastVcn = 0;
+        DataRunList runs;
+    };
+    std::vector<DataPiece> dataPieces;
+    // Runs mode: the record has an attribute list (the first one is kept for ReadAttributeList).
+    bool hasAttributeList = false;
+
+    // The kept file name's characters; empty when none was kept.
+    std::u16string KeptName() const;
+    // The value of the record's attribute list, resident or read through its runs; refused (8)
+    // above the 256 KiB NTFS allows. Only who follows the list pays for reading it.
+    platform::Result<std::vector<std::byte>> ReadAttributeList() const;
 
     // The message boxes the parse asks for (text and caption alike, stop icon), in order.
     std::vector<std::string> messages;
@@ -86,6 +103,8 @@ private:
                                            const Action& action);
     platform::Result<void> KeepStandardInfo(const platform::ByteReader& attribute);
     platform::Result<void> KeepFileName(const platform::ByteReader& attribute);
+    void KeepAttributeList(const platform::ByteReader& attribute);
+    platform::Result<void> KeepDataPiece(const platform::ByteReader& attribute);
     platform::Result<void> HandleData(const platform::ByteReader& attribute, const Action& action);
     platform::Result<DataRunList> DecodeDataRuns(const platform::ByteReader& attribute) const;
     platform::Result<NtfsStreamShape> StreamShape(const platform::ByteReader& attribute) const;
@@ -97,6 +116,7 @@ private:
 
     NtfsVolumeGeometry volume_;
     uint32_t recordSize_ = 0;
+    std::vector<std::byte> attributeListAttribute_; // the attribute's own bytes, header included
     std::array<std::byte, ntfs_layout::filename::kKeptBytes> dosName_{};
     bool hasDosName_ = false;
 };

@@ -96,6 +96,7 @@ Result<void> CNTFSDrive::LoadMFT(uint64_t mftFirstCluster)
         return platform::fail(NotOpen());
     mftRuns.clear();
     tableRuns_.clear();
+    tableGap_.reset();
     mftDataSize_ = 0;
     const auto inRecord0 = [](Error e) { return platform::fail(std::move(e.within("MFT record 0"))); };
     const auto position = ClusterOnDevice(mftFirstCluster);
@@ -124,6 +125,11 @@ Result<void> CNTFSDrive::LoadMFT(uint64_t mftFirstCluster)
     if (std::ranges::none_of(mftRuns, [](const DataRun& run) { return !run.sparse; })) {
         mftRuns.clear();
         return inRecord0(invalid("it lists no runs of the table inside the volume"));
+    }
+    if (auto taken = TakeTableRuns(parser, mftFirstCluster); !taken) {
+        mftRuns.clear();
+        tableGap_.reset();
+        return inRecord0(taken.error());
     }
     tableRuns_ = mftRuns;
     return {};
@@ -174,13 +180,8 @@ Result<void> CNTFSDrive::GetFileInfo(uint32_t tag, std::span<std::byte> record, 
         return Finish(parser, r);
     }
     const platform::ByteReader name(parser.fileNameValue);
-    if (parser.hasFileName) {
-        const uint8_t length = *name.u8(L::filename::kNameLength);
-        QString text(length, Qt::Uninitialized);
-        for (uint8_t i = 0; i < length; ++i)
-            text[i] = QChar(char16_t(*name.u16le(L::filename::kName + 2 * size_t(i))));
-        info.fileName = text;
-    }
+    if (parser.hasFileName)
+        info.fileName = QString::fromStdU16String(parser.KeptName());
     info.creationTime = fileTimeAt(parser.standardInfo, L::stdinfo::kCreationTime);
     info.modificationTime = fileTimeAt(parser.standardInfo, L::stdinfo::kModificationTime);
     info.mftChangeTime = fileTimeAt(parser.standardInfo, L::stdinfo::kMftChangeTime);

@@ -14,6 +14,7 @@
 #include "disk/ntfs/CMFTRecord.h"
 #include "disk/ntfs/DataRun.h"
 #include "disk/ntfs/NTFSFileInfo.h"
+#include "disk/ntfs/NtfsAttributeList.h"
 #include "disk/ntfs/NtfsBootSector.h"
 #include "disk/ntfs/NtfsRecordLayout.h"
 #include "disk/ntfs/NtfsStreamReader.h"
@@ -21,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,10 +56,13 @@ public:
     // is open, with no runs yet. A record size other than 1024 or 4096 bytes fails with 87 and a
     // message.
     platform::Result<void> OpenVolume();
-    // Loads the MFT's runs from its own record 0 at the given cluster (12 when not open), cut to
-    // what the volume can hold. Fails (87 or the device's error, within "MFT record 0") when the
-    // record cannot be read or parsed or lists no runs inside the volume; the drive stays open
-    // without runs then, so that blocks can still be read by their position.
+    // Loads the MFT's runs from its own record 0 at the given cluster (12 when not open) and from
+    // the extension records its attribute list names, cut to what the volume can hold. Fails
+    // (87 or the device's error, within "MFT record 0") when the record cannot be read or parsed,
+    // lists no runs inside the volume, or is not the table's own (its data does not start where
+    // it lies, or it bears another name than "$MFT"); the drive stays open without runs then, so
+    // that blocks can still be read by their position. Pieces that cannot be followed leave the
+    // runs short of the table: tableGap() says why.
     platform::Result<void> LoadMFT(uint64_t mftFirstCluster);
 
     // Describes the record in `record` (fixed up in place). `info` is cleared first, so a
@@ -98,8 +103,11 @@ public:
     // The full scan counts records as record-sized blocks from the MFT's first cluster: it puts
     // one run in place of the loaded ones, and later lookups by number go through it.
     void SetMftRuns(DataRunList runs) { mftRuns = std::move(runs); }
-    // The runs LoadMFT found in record 0; empty when it failed. A full scan leaves them.
+    // The runs LoadMFT found; empty when it failed. A full scan leaves them.
     const DataRunList& tableRuns() const { return tableRuns_; }
+    // Why the runs LoadMFT found end before the table's data size: a piece of the table that
+    // could not be followed. None when they cover the table.
+    const std::optional<std::string>& tableGap() const { return tableGap_; }
 
     // The message boxes the parser asked for since the last call (text and caption alike).
     std::vector<std::string> TakeMessages();
@@ -128,6 +136,13 @@ private:
     void KeepMessages(CMFTRecord& parser);
     platform::Result<void> Finish(CMFTRecord& parser, platform::Result<void> result);
     platform::Result<MftRecordPosition> MapRecordThrough(const DataRunList& runs, uint64_t recordNumber) const;
+    // The table's runs from record 0 (parsed in runs mode) on, in CNTFSDriveTable.cpp.
+    platform::Result<void> TakeTableRuns(const CMFTRecord& record0, uint64_t mftFirstCluster);
+    platform::Result<DataRunList> TablePiece(const CMFTRecord& record0, const NtfsAttributeListEntry& entry,
+                                             uint64_t nextVcn);
+    platform::Result<std::unique_ptr<CMFTRecord>> ReadListedRecord(const NtfsAttributeListEntry& entry);
+    platform::Result<void> CheckTableName(const CMFTRecord& record0, const std::vector<NtfsAttributeListEntry>& entries,
+                                          bool listRead);
     // Record N's bytes from `start`, its position in `runs`.
     platform::Result<MftRecordBytes> ReadMappedRecord(const DataRunList& runs,
                                                       const platform::Result<MftRecordPosition>& start,
@@ -150,6 +165,7 @@ private:
     bool isOpen_ = false;
     uint64_t mftDataSize_ = 0;
     DataRunList tableRuns_;
+    std::optional<std::string> tableGap_;
     NtfsBootSector boot_;
     std::vector<std::string> messages_;
 };

@@ -31,6 +31,8 @@ inline constexpr size_t kUsaOffset = 0x04;          // 2 bytes, update-sequence 
 inline constexpr size_t kSequenceNumber = 0x10;     // 2 bytes, raised each time the record is freed
 inline constexpr size_t kFirstAttribute = 0x14;     // 2 bytes
 inline constexpr size_t kFlags = 0x16;              // 2 bytes
+inline constexpr size_t kBaseRecord = 0x20;         // 8 bytes, reference: the base record an
+                                                    // extension record belongs to; 0 in a base
 inline constexpr uint16_t kFlagInUse = 0x0001;
 inline constexpr uint16_t kFlagDirectory = 0x0002;
 } // namespace record
@@ -56,6 +58,7 @@ inline constexpr size_t kDataSize = 0x30;           // 8 bytes
 inline constexpr size_t kInitializedSize = 0x38;    // 8 bytes, the valid data length
 
 inline constexpr uint32_t kStandardInformation = 0x10;
+inline constexpr uint32_t kAttributeList = 0x20;
 inline constexpr uint32_t kFileName = 0x30;
 inline constexpr uint32_t kData = 0x80;
 inline constexpr uint32_t kIndexRoot = 0x90;
@@ -86,5 +89,20 @@ inline constexpr size_t kKeptBytes = 1090;          // room for any value (0x42 
 inline constexpr uint64_t kRecordNumberMask = 0x0000FFFFFFFFFFFFull;
 inline constexpr unsigned kSequenceShift = 48;
 } // namespace filename
+
+// One entry of an attribute list value: which record holds an attribute, or the piece of a
+// non-resident attribute that starts at a VCN. Entries follow each other, each its own length.
+namespace attrlist {
+inline constexpr size_t kType = 0x00;               // 4 bytes
+inline constexpr size_t kEntryLength = 0x04;        // 2 bytes
+inline constexpr size_t kNameLength = 0x06;         // 1 byte, characters
+inline constexpr size_t kNameOffset = 0x07;         // 1 byte, from the entry's start
+inline constexpr size_t kFirstVcn = 0x08;           // 8 bytes, the piece's first VCN
+inline constexpr size_t kReference = 0x10;          // 8 bytes, record number and sequence number
+inline constexpr size_t kAttributeId = 0x18;        // 2 bytes
+inline constexpr size_t kMinEntryBytes = 0x1A;      // the fields above
+// NTFS lets an attribute list grow to 256 KiB at most.
+inline constexpr uint64_t kMaxListBytes = 256 * 1024;
+} // namespace attrlist
 
 } // namespace ntfs_layout

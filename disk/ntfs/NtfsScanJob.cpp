@@ -129,6 +129,18 @@ ScanMessageBox TableNotLoadedMessage(const platform::Error& error, int mode)
     return {text, QStringLiteral("Scan Disk"), ScanMessageIcon::Exclamation};
 }
 
+ScanMessageBox TableIncompleteMessage(const std::string& gap, uint64_t recordsRead, uint64_t recordsClaimed)
+{
+    const QString text =
+        QStringLiteral("The file table (MFT) of this NTFS volume continues in pieces that cannot be followed (%1).\n"
+                       "The fast scan read %2 of its %3 records, so deleted files in the rest are not listed. The "
+                       "full scan looks for them by their place on the volume: try it.")
+            .arg(QString::fromStdString(gap))
+            .arg(recordsRead)
+            .arg(recordsClaimed);
+    return {text, QStringLiteral("Scan Disk"), ScanMessageIcon::Exclamation};
+}
+
 DataRun FullScanRun(uint64_t mftFirstCluster, uint64_t volumeBytes, uint32_t clusterBytes)
 {
     DataRun run;
@@ -183,6 +195,11 @@ void ScanNtfsVolume(const ScanRequest& request, platform::DevicePtr device, Scan
             return;
         }
     }
+    // The full scan does not go by the table's runs: it reads every block from the table's first cluster on.
+    if (!full && drive->tableGap())
+        outcome.messages.push_back(TableIncompleteMessage(*drive->tableGap(),
+                                                          SweepRecordCount(drive->mftRuns, drive->recordSize()),
+                                                          drive->mftDataSize() / drive->recordSize()));
     // From here on the drive counts record numbers as the full scan does: record-sized blocks
     // from the table's first cluster, which is what the found files' ids are.
     if (full)

@@ -12,6 +12,7 @@
 #include "platform/Device.h"
 
 #include <cstdint>
+#include <string>
 
 // The sweep reads 100 clusters at once, but never more than 4 MiB: the cluster size comes from
 // the boot sector, and a crafted one must not make the scan ask for gigabytes.
@@ -30,6 +31,9 @@ uint64_t SweepRecordCount(const DataRunList& runs, uint32_t recordBytes);
 // Said when the table's record 0 cannot be read or used (`error` gives the reason): the fast scan
 // ends there; the full scan goes on by the records' places (`mode` says which one it was).
 ScanMessageBox TableNotLoadedMessage(const platform::Error& error, int mode);
+// Said by the fast scan when the table's runs end before its data size (`gap` says why): it read
+// `recordsRead` of the `recordsClaimed` records the table holds.
+ScanMessageBox TableIncompleteMessage(const std::string& gap, uint64_t recordsRead, uint64_t recordsClaimed);
 
 void ScanNtfsVolume(const ScanRequest& request, platform::DevicePtr device, ScanTreeBuilder& tree,
                     const ScanControl& control, ScanOutcome& outcome);

@@ -41,6 +41,16 @@ public:
         file_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         file_.flush();
     }
+    // Copies `count` bytes from `from` to `to` (ranges apart).
+    void copy(uint64_t from, uint64_t to, uint64_t count)
+    {
+        std::string bytes(count, '\0');
+        file_.seekg(static_cast<std::streamoff>(volume_ + from));
+        file_.read(bytes.data(), static_cast<std::streamsize>(count));
+        file_.seekp(static_cast<std::streamoff>(volume_ + to));
+        file_.write(bytes.data(), static_cast<std::streamsize>(count));
+        file_.flush();
+    }
     // Flips `count` random bytes (xor with a random non-zero value) in [off, off + size).
     void flip(uint64_t off, uint64_t size, int count, uint32_t seed)
     {

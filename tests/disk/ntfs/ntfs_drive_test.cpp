@@ -162,7 +162,8 @@ TEST(NtfsDriveRead, ReadClustersCountsFromThePartitionStart)
 {
     ScratchImage image(2 << 20);
     image.write(1048576, bootSector(512, 8, 4));
-    image.write(1048576 + 4 * 4096, RecordBuilder().nonResidentData(bytesOf({0x11, 0x04, 0x04, 0x00}), 4096, 16384).build());
+    image.write(1048576 + 4 * 4096,
+                RecordBuilder().fileName(u"$MFT", 3, 5).nonResidentData(bytesOf({0x11, 0x04, 0x04, 0x00}), 4096, 16384).build());
     image.write(1089536, bytesOf({'m', 'a', 'r', 'k'}));
     CNTFSDrive drive;
     drive.SetDriveHandle(image.open());
@@ -279,7 +280,8 @@ TEST(NtfsDriveOpen, MftRunsAreClippedToTheTableAndTheVolume)
         {"a sparse run between two real ones", bytesOf({0x11, 0x04, 0x04, 0x01, 0x04, 0x11, 0x08, 0x10, 0x00}),
          {{4, 4 * 4096, false}, {0, 4 * 4096, true}, {20, 8 * 4096, false}}},
         {"a run past the volume's last cluster", bytesOf({0x31, 0x10, 0x00, 0x00, 0x01, 0x00}), {}},
-        {"a run over the volume's end", bytesOf({0x21, 0x10, 0xD0, 0x30, 0x00}), {{12496, 4 * 4096, false}}},
+        {"a run over the volume's end", bytesOf({0x11, 0x04, 0x04, 0x21, 0x10, 0xCC, 0x30, 0x00}),
+         {{4, 4 * 4096, false}, {12496, 4 * 4096, false}}},
         {"a sparse terabyte the data size claims too", bytesOf({0x11, 0x10, 0x04, 0x04, 0, 0, 0, 0x10, 0x00}),
          {{4, 16 * 4096, false}, {0, kVolumeBytes - 16 * 4096, true}}, (16 + kOneTiBOfClusters) * 4096},
         {"the same on a device that ends before the volume", bytesOf({0x11, 0x10, 0x04, 0x04, 0, 0, 0, 0x10, 0x00}),

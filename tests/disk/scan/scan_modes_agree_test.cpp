@@ -44,6 +44,8 @@ const Image kImages[] = {
     {"ntfs-mft0-zeroed.img"},   // no table to load: only the full scan reads the records
     {"ntfs-reused-parent.img"}, // folders reused since their files were deleted
     {"ntfs-sparse-mft.img"},    // sparse runs in the table's own run list
+    {"ntfs-mftlist.img"},       // the table continues in extension records: files in the later pieces
+    {"ntfs-mftlist-nr.img"},    // the same through a non-resident attribute list
     {"ntfs-dot-folder.img"},    // a deleted folder whose damaged name is the root's
     {"ntfs-unsized.img"},       // no size in the boot sector; runs into the next partition
     {"raw-ntfs-mft0.img"}, {"raw-ntfs-nomap.img"},

@@ -91,7 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Volumes, ScanRecover,
                          testing::Values(Case{"ntfs-512.img", scan_mode::Fast}, Case{"ntfs-4k.img", scan_mode::Fast},
                                          Case{"ntfs-64k.img", scan_mode::Fast}, Case{"ntfs-4k.img", scan_mode::Full},
                                          Case{"ntfs-64k.img", scan_mode::Full}, Case{"ntfs-4krec.img", scan_mode::Fast},
-                                         Case{"ntfs-4krec.img", scan_mode::Full}),
+                                         Case{"ntfs-4krec.img", scan_mode::Full}, Case{"ntfs-mftlist.img", scan_mode::Fast},
+                                         Case{"ntfs-mftlist.img", scan_mode::Full},
+                                         Case{"ntfs-mftlist-nr.img", scan_mode::Fast},
+                                         Case{"ntfs-mftlist-nr.img", scan_mode::Full}),
                          caseName);
 
 TEST(ScanRecoverHostile, TheVolumesOwnNamesStayInsideTheDestination)
