@@ -82,7 +82,8 @@ bool placeFatFiles(Subject* s)
     auto device = platform::Device::open(s->image);
     if (!device)
         return false;
-    auto opened = FatOpenVolume(*device, kFixtureStartSector * 512);
+    const uint64_t start = kFixtureStartSector * 512;
+    auto opened = FatOpenVolume(*device, start, (*device)->sizeBytes() - start);
     if (!opened)
         return false;
     auto volume = std::make_shared<FatVolume>(std::move(*opened));
