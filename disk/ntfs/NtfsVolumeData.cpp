@@ -9,14 +9,17 @@
 namespace {
 
 // The first cluster after the MFT's last run on disk; the MFT's own start when it has no runs.
+// The runs end where the table's data does, often inside a cluster: that cluster is still the
+// table's.
 uint64_t clusterAfterMft(const CNTFSDrive& drive, uint64_t mftStartLcn)
 {
     uint64_t end = mftStartLcn;
     for (const DataRun& run : drive.mftRuns) {
         if (run.sparse || run.lcn < 0)
             continue;
+        const uint64_t clusters = run.length / drive.clusterSize() + (run.length % drive.clusterSize() != 0);
         uint64_t runEnd = 0;
-        if (__builtin_add_overflow(uint64_t(run.lcn), run.length / drive.clusterSize(), &runEnd))
+        if (__builtin_add_overflow(uint64_t(run.lcn), clusters, &runEnd))
             continue; // a run past any volume says nothing about where the MFT ends
         end = std::max(end, runEnd);
     }

@@ -15,12 +15,14 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -251,8 +253,6 @@ TEST_P(PartitionInfoNtfs, ShowsVolumeAndMftFiguresOfTheBootSectorAndBitmap)
     EXPECT_TRUE(lines.last().isEmpty()); // the block ends with a line break
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, PartitionInfoNtfs, testing::Values("ntfs-512.img", "ntfs-4k.img", "ntfs-64k.img"));
-
 // The panel's lines for the NTFS partition at sector 2048 of a fixture image.
 QStringList ntfsPanelLines(const std::string& image)
 {
@@ -261,6 +261,60 @@ QStringList ntfsPanelLines(const std::string& image)
     EXPECT_NE(record, nullptr);
     return record ? describe(*record).split(QLatin1Char('\n')) : QStringList();
 }
+
+class NtfsMftPlaces : public testing::TestWithParam<const char*> {};
+
+// The table's place as The Sleuth Kit gives it: the clusters istat lists for record 0's data, as
+// far as the data's size reaches (istat lists one cluster more when the size is a whole number
+// of clusters, and "0" where the allocation goes on past the data).
+struct MftPlace {
+    uint64_t firstCluster = 0;
+    uint64_t lastCluster = 0;
+    uint64_t mirrorCluster = 0;
+};
+
+std::optional<MftPlace> sleuthKitMftPlace(const std::string& image, uint64_t startSector)
+{
+    const std::string at = " -o " + std::to_string(startSector) + " " + ntfs_oracle::quoted(image);
+    const auto record0 = ntfs_oracle::run("istat" + at + " 0");
+    const auto volume = ntfs_oracle::run("fsstat" + at);
+    std::smatch first, mirror, cluster, data;
+    if (!record0 || !volume || !std::regex_search(*volume, first, std::regex("First Cluster of MFT: (\\d+)")) ||
+        !std::regex_search(*volume, mirror, std::regex("First Cluster of MFT Mirror: (\\d+)")) ||
+        !std::regex_search(*volume, cluster, std::regex("Cluster Size: (\\d+)")) ||
+        !std::regex_search(*record0, data, std::regex("\\$DATA \\(128-\\d+\\)[^\\n]* size: (\\d+)[^\\n]*\\n([\\d \\n]+)")))
+        return std::nullopt;
+    const uint64_t clusterBytes = std::stoull(cluster[1]);
+    uint64_t dataClusters = (std::stoull(data[1]) + clusterBytes - 1) / clusterBytes;
+    MftPlace place{std::stoull(first[1]), 0, std::stoull(mirror[1])};
+    std::istringstream listed(data[2].str());
+    for (uint64_t lcn = 0; dataClusters > 0 && listed >> lcn; --dataClusters)
+        place.lastCluster = std::max(place.lastCluster, lcn);
+    return place;
+}
+
+// The MFT block's places against The Sleuth Kit's: the zone a driver keeps for the table to grow
+// into begins at the cluster after the table's last one, also when the table's data ends inside it.
+TEST_P(NtfsMftPlaces, AreTheOnesTheSleuthKitReads)
+{
+    const std::string image = test_images::fixture(GetParam());
+    QORVANE_REQUIRE_IMAGE(image, GetParam());
+    const auto oracle = sleuthKitMftPlace(image, 2048);
+    if (!oracle)
+        GTEST_SKIP() << "The Sleuth Kit is not installed";
+    const QStringList lines = ntfsPanelLines(image);
+    ASSERT_GE(lines.size(), 25);
+    EXPECT_EQ(lines[20].toStdString(), "The starting logical cluster number: " + std::to_string(oracle->firstCluster));
+    EXPECT_EQ(lines[21].toStdString(),
+              "The starting logical cluster number of the MFT mirror: " + std::to_string(oracle->mirrorCluster));
+    EXPECT_EQ(lines[22].toStdString(),
+              "The starting logical cluster number of the MFT zone: " + std::to_string(oracle->lastCluster + 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, PartitionInfoNtfs, testing::Values("ntfs-512.img", "ntfs-4k.img", "ntfs-64k.img"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, NtfsMftPlaces,
+                         testing::Values("ntfs-512.img", "ntfs-4k.img", "ntfs-64k.img", "ntfs-4krec.img",
+                                         "ntfs-mftfrag.img", "ntfs-mftlist.img"));
 
 // The 4 KiB volume in full: every figure that depends on the cluster size.
 TEST(PartitionInfo, NtfsFourKilobyteClusters)
