@@ -25,8 +25,8 @@ public:
 
     CXHyperLink* webSiteLink = nullptr;
     CXHyperLink* supportLink = nullptr;
-    QLabel* webSiteLabel = nullptr; // control 1018
-    QLabel* supportLabel = nullptr; // control 1019
+    QLabel* webSiteLabel = nullptr; // "Web Site", left of its link
+    QLabel* supportLabel = nullptr; // "Support", left of its link
     QLabel* icon = nullptr;
     QLabel* product = nullptr;
     QLabel* rights = nullptr;

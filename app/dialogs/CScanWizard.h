@@ -29,10 +29,10 @@ public:
     using RawSettingsHandler = std::function<void(QWidget* owner)>;
     static void SetRawSettingsHandler(RawSettingsHandler handler);
 
-    QRadioButton* fastScan = nullptr;   // control 1141
-    QRadioButton* fullScan = nullptr;   // control 1142
-    QRadioButton* rawScan = nullptr;    // control 1143
-    QPushButton* rawSettings = nullptr; // control 1144
+    QRadioButton* fastScan = nullptr;   // IDC_FAST_SCAN
+    QRadioButton* fullScan = nullptr;   // IDC_FULL_SCAN
+    QRadioButton* rawScan = nullptr;    // IDC_RAW_SCAN
+    QPushButton* rawSettings = nullptr; // IDC_RAW_SETTINGS
     QPushButton* scanButton = nullptr;  // IDOK
     QPushButton* cancelButton = nullptr; // IDCANCEL
 

@@ -14,7 +14,8 @@
 
 namespace {
 
-// Template 160 in dialog units.
+// The file-types dialog's places, in dialog units (a quarter of the font's average character
+// width across, an eighth of its height down), so that it grows with the desktop font.
 const QRect kDialogSize(0, 0, 260, 236);
 const QRect kLabelRect(7, 7, 111, 8);
 const QRect kTreeRect(7, 20, 246, 191);

@@ -39,7 +39,8 @@ const std::array<InterfaceLanguageRow, kInterfaceLanguageCount> kLanguages{{
 }};
 
 const QString kLanguageValue = QStringLiteral("language");
-// What the original read the value into: 128 bytes, room for 63 UTF-16 units and the NUL.
+// The longest value still read as a stored name. The ten names are far shorter: a longer value
+// under the key is something else that merely starts like one, and picks no language.
 constexpr qsizetype kMaxStoredValueLength = 63;
 
 // The kept stored choice: a language index, kNoStoredLanguage, or kNotLoaded before the first read.

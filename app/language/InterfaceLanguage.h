@@ -31,7 +31,8 @@ std::optional<InterfaceLanguage> languageForStoredName(const QString& name);
 InterfaceLanguage languageForLangId(quint16 langId);
 
 // The stored choice as the settings hold it: the text up to its first NUL; a value of more than
-// 63 characters is no stored name (the registry read of the original used a 128-byte buffer).
+// 63 characters is no stored name, whatever it starts with (the ten names are far shorter, so a
+// longer value is something else under the key).
 std::optional<InterfaceLanguage> languageForStoredValue(const QVariant& value);
 
 // The "language" setting as stored, invalid when it is missing; read anew on each call.

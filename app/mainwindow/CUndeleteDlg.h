@@ -165,7 +165,7 @@ public:
     void OnLanguagePortuguese() { OnLanguage(ID_LANGUAGE_PORTUGUESE); }
     void OnLanguageChinese() { OnLanguage(ID_LANGUAGE_CHINESE); }
     void OnLanguageKorean() { OnLanguage(ID_LANGUAGE_KOREAN); }
-    // Builds menu 133 afresh in the current language and makes it the menu bar.
+    // Builds the main menu (IDR_MAIN_MENU) afresh in the current language and makes it the menu bar.
     void ReloadMainMenu();
     void OnSwitchPage(int tab);
     void OnOK();
@@ -205,7 +205,7 @@ public:
     QTextEdit* infoPanel = nullptr;
     CImageDlg* imagePreview = nullptr;       // the picture preview, made anew by each picture shown
     CPreviewDlg* textPreview = nullptr;      // the text preview, made anew by each text shown
-    QMenu* mainMenu = nullptr;               // menu 133; its pop-ups are shown in the menu bar
+    QMenu* mainMenu = nullptr;               // IDR_MAIN_MENU; its pop-ups are shown in the menu bar
     std::array<bool, CommandFlagCount> commandEnabled{};
     std::array<bool, LanguageCount> languageChecked{};
     QToolBar* toolBar = nullptr;

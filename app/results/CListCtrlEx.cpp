@@ -30,9 +30,9 @@ CListCtrlEx::CListCtrlEx(QWidget* parent) : QTableView(parent), model_(new Resul
     });
 }
 
-// The Part's widths were chosen for an 8-point font and short values: a larger desktop font
-// would cut a date's time off, and a translated title or a large size or id is cut even at
-// 8 points. Each column keeps its width where that holds its texts, and grows where it does not.
+// The list's usual widths suit an 8-point font and short values: a larger desktop font would cut
+// a date's time off, and a translated title or a large size or id is cut even at 8 points. Each
+// column keeps its usual width where that holds its texts, and grows where it does not.
 void CListCtrlEx::InitColumns(const QStringList& titles)
 {
     model_->setTitles(titles);
