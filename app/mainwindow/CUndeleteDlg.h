@@ -180,6 +180,8 @@ public:
     bool RecoveryRunning() const { return recovering_; }
     // True when `folder` lies on the file system of the partition the last scan read.
     bool IsOnScannedDrive(const QString& folder) const;
+    // What the last scan left for reading its files back (Preview and Recover).
+    FoundFileSource FoundFiles() const { return {scanMode, scanReader, ntfsDrive, fatVolume}; }
 
     QToolBar* toolBarWidget() const { return toolBar; }
     QAction* toolbarButton(int index) const { return toolbarActions_[index]; }
@@ -195,6 +197,7 @@ public:
     QIcon mainIcon;
     QTreeWidgetItem* computerItem = nullptr;
     QTreeWidgetItem* lastPartitionItem = nullptr;
+    ScanReader scanReader = ScanReader::None; // the reader the last fast or full scan used
     std::shared_ptr<CNTFSDrive> ntfsDrive;   // open on ntfsHandle after an NTFS scan
     std::shared_ptr<FatVolume> fatVolume;    // the FAT reader's volume after a FAT scan
     platform::DevicePtr ntfsHandle;          // the device the last NTFS scan opened; empty when none

@@ -97,7 +97,7 @@ uint64_t scanAndRecover(const PartitionRecord& record, int mode, const QString& 
     SetSubtreeMarked(outcome.root.get(), true);
     QDir().mkpath(folder);
     platform::DestinationFolder destination(folder.toStdString());
-    const RecoverySource source{mode, record.fsCode, outcome.ntfsDrive, outcome.fatVolume};
+    const FoundFileSource source{mode, outcome.reader, outcome.ntfsDrive, outcome.fatVolume};
     if (auto plan = PlanRecovery(source, destination))
         (void)RecoverCheckedNodes(*outcome.root, plan->copy, plan->rules, [] { return true; });
     previewEach(outcome);
