@@ -146,10 +146,6 @@ public:
     void OnFindPrevious();
     void OnFindNext();
     void OnPreview();
-    // The previews of the selected list row by the reader that found it (CUndeleteDlgPreview.cpp).
-    void PreviewFatFile();
-    void PreviewNtfsFile();
-    void PreviewRawFile();
     void OnAbout();
     void OnFileTypes();
     void OnShowHelp();
