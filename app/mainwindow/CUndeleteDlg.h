@@ -188,12 +188,12 @@ public:
     // The state below is shared with the scan workers' end sequences and the later commands.
     PartitionRecord scanPartition;
     int scanMode = 0;
+    ScanReader scanReader = ScanReader::None; // set by each fast or full scan's end: the reader it used
     CProgressDialog* scanProgress = nullptr; // the scan's progress window (owned through Qt)
     CSaveDataDlg* saveProgress = nullptr;    // the recovery's progress window
     QIcon mainIcon;
     QTreeWidgetItem* computerItem = nullptr;
     QTreeWidgetItem* lastPartitionItem = nullptr;
-    ScanReader scanReader = ScanReader::None; // the reader the last fast or full scan used
     std::shared_ptr<CNTFSDrive> ntfsDrive;   // open on ntfsHandle after an NTFS scan
     std::shared_ptr<FatVolume> fatVolume;    // the FAT reader's volume after a FAT scan
     platform::DevicePtr ntfsHandle;          // the device the last NTFS scan opened; empty when none
