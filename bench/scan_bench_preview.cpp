@@ -73,28 +73,31 @@ int report(const preview::PreviewContent& content)
     return 0;
 }
 
-int previewFileScan(const ScanBenchArgs& args, const DriveEntry& entry, uint64_t id)
+// Previews the found file with id `id` of the scan that left `source` (and `rawHits` after a RAW
+// scan), through the reader the Preview command would choose.
+int previewFound(FileNode* root, uint64_t id, const FoundFileSource& source,
+                 std::shared_ptr<const RawScanSession> rawHits)
 {
-    ScanControl control;
-    ScanOutcome outcome = RunFileScan(fileScanRequest(args, entry), control);
-    const FileNode* node = findFile(outcome.root.get(), id);
+    const FileNode* node = findFile(root, id);
     if (node == nullptr) {
         std::fprintf(stderr, "scan_bench: no found file has id %llu\n", static_cast<unsigned long long>(id));
         return 1;
     }
-    const int32_t fsCode = entry.record.fsCode;
-    if ((fsCode == 12 || fsCode == 16 || fsCode == 32) && outcome.fatVolume)
-        return report(preview::ReadPreview(node->name(), node->size, preview::fatFront(outcome.fatVolume, node->id)));
-    if (fsCode == 50 && outcome.ntfsDrive && outcome.ntfsDrive->isOpen()) {
-        auto record = outcome.ntfsDrive->ReadMftRecord(node->id);
-        if (!record) {
-            std::printf("failed: %s\n", record.error().message().c_str());
-            return 1;
-        }
-        return report(preview::ReadPreview(node->name(), node->size, preview::ntfsFront(outcome.ntfsDrive, *record)));
+    const auto front = preview::foundFileFront(source, std::move(rawHits), *node);
+    if (!front) {
+        std::printf("failed: %s\n", front.error().message().c_str());
+        return 1;
     }
-    std::printf("failed: the scan left no reader for this entry\n");
-    return 1;
+    return report(preview::ReadPreview(node->name(), node->size, *front));
+}
+
+int previewFileScan(const ScanBenchArgs& args, const DriveEntry& entry, uint64_t id)
+{
+    const ScanRequest request = fileScanRequest(args, entry);
+    ScanControl control;
+    ScanOutcome outcome = RunFileScan(request, control);
+    return previewFound(outcome.root.get(), id, {request.mode, outcome.reader, outcome.ntfsDrive, outcome.fatVolume},
+                        nullptr);
 }
 
 int previewRawScan(const DriveEntry& entry, uint64_t id)
@@ -105,13 +108,7 @@ int previewRawScan(const DriveEntry& entry, uint64_t id)
     request.record = entry.record;
     ScanControl control;
     RawScanOutcome outcome = RunRawScan(request, scanner.table(), control);
-    scanner.adopt(outcome.session);
-    const FileNode* node = findFile(outcome.root.get(), id);
-    if (node == nullptr) {
-        std::fprintf(stderr, "scan_bench: no hit has index %llu\n", static_cast<unsigned long long>(id));
-        return 1;
-    }
-    return report(preview::ReadPreview(node->name(), node->size, preview::rawFront(scanner, node->id)));
+    return previewFound(outcome.root.get(), id, {scan_mode::Raw, ScanReader::None, nullptr, nullptr}, outcome.session);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ int runRecover(const std::vector<std::string>& args)
     if (!makeRecoveryFolder(folder))
         return 1;
     platform::DestinationFolder destination(QDir(QString::fromStdString(folder)).absolutePath().toStdString());
-    const RecoverySource source{request.mode, entry->record.fsCode, outcome.ntfsDrive, outcome.fatVolume};
+    const FoundFileSource source{request.mode, outcome.reader, outcome.ntfsDrive, outcome.fatVolume};
     const auto plan = PlanRecovery(source, destination);
     if (!plan) {
         std::fprintf(stderr, "scan_bench: no reader can copy this entry's files\n");

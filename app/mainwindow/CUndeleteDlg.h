@@ -146,10 +146,6 @@ public:
     void OnFindPrevious();
     void OnFindNext();
     void OnPreview();
-    // The previews of the selected list row by the reader that found it (CUndeleteDlgPreview.cpp).
-    void PreviewFatFile();
-    void PreviewNtfsFile();
-    void PreviewRawFile();
     void OnAbout();
     void OnFileTypes();
     void OnShowHelp();
@@ -180,6 +176,8 @@ public:
     bool RecoveryRunning() const { return recovering_; }
     // True when `folder` lies on the file system of the partition the last scan read.
     bool IsOnScannedDrive(const QString& folder) const;
+    // What the last scan left for reading its files back (Preview and Recover).
+    FoundFileSource FoundFiles() const { return {scanMode, scanReader, ntfsDrive, fatVolume}; }
 
     QToolBar* toolBarWidget() const { return toolBar; }
     QAction* toolbarButton(int index) const { return toolbarActions_[index]; }
@@ -190,6 +188,7 @@ public:
     // The state below is shared with the scan workers' end sequences and the later commands.
     PartitionRecord scanPartition;
     int scanMode = 0;
+    ScanReader scanReader = ScanReader::None; // set by each fast or full scan's end: the reader it used
     CProgressDialog* scanProgress = nullptr; // the scan's progress window (owned through Qt)
     CSaveDataDlg* saveProgress = nullptr;    // the recovery's progress window
     QIcon mainIcon;

@@ -1,6 +1,6 @@
 // The Preview command: the first selected list row is read by the reader that found it (FAT,
-// NTFS or the RAW scan's hits), never more than a preview's bounds, and shown in the text or
-// picture window.
+// NTFS or the RAW scan's hits, as ChooseFileReader picks), never more than a preview's bounds, and
+// shown in the text or picture window.
 #include "app/mainwindow/CUndeleteDlg.h"
 
 #include "app/preview/CImageDlg.h"
@@ -10,9 +10,7 @@
 #include "app/preview/PreviewSources.h"
 #include "app/results/ResultViews.h"
 #include "app/mainwindow/UiServices.h"
-#include "disk/ntfs/CNTFSDrive.h"
 #include "disk/tree/FileNode.h"
-#include "disk/scan/ScanRequest.h"
 #include "signature/sweep/CSignatureScanner.h"
 
 namespace {
@@ -33,52 +31,22 @@ void CUndeleteDlg::OnPreview()
     // The scan's end replaces the tree and the readers: nothing is read while a scan runs.
     if (ScanRunning)
         return;
-    if (scanMode == scan_mode::Raw) {
-        PreviewRawFile();
-        return;
-    }
-    switch (scanPartition.fsCode) {
-    case 12: case 16: case 32: PreviewFatFile(); break;
-    case 50: PreviewNtfsFile(); break;
-    default: break;
-    }
-}
-
-void CUndeleteDlg::PreviewFatFile()
-{
     const FileNode* node = selectedFile(*resultViews);
-    if (node == nullptr || !fatVolume)
+    if (node == nullptr)
         return;
-    const auto content = preview::ReadPreview(node->name(), node->size, preview::fatFront(fatVolume, node->id));
-    // A FAT read that fails or falls short ends the preview without a word, as FAT reads always did.
-    ShowPreview(content, *textPreview, *imagePreview, this);
-}
-
-void CUndeleteDlg::PreviewNtfsFile()
-{
-    const FileNode* node = selectedFile(*resultViews);
-    if (node == nullptr || !ntfsDrive || !ntfsDrive->isOpen())
+    const FoundFileSource source = FoundFiles();
+    // No reader left by the scan, or an NTFS record that cannot be read: nothing is shown.
+    const auto front = preview::foundFileFront(source, SignatureScanner().session(), *node);
+    if (!front)
         return;
-    // A record that cannot be read previews nothing.
-    auto record = ntfsDrive->ReadMftRecord(node->id);
-    if (!record)
-        return;
-    const auto content = preview::ReadPreview(node->name(), node->size, preview::ntfsFront(ntfsDrive, *record));
-    if (content.kind == preview::PreviewContent::Failed && content.error) {
+    const auto content = preview::ReadPreview(node->name(), node->size, *front);
+    // Only an NTFS read says why it failed; a FAT read or a RAW hit that fails ends the preview
+    // without a word, as those reads always did.
+    if (content.kind == preview::PreviewContent::Failed && content.error &&
+        ChooseFileReader(source) == FoundFileReader::Ntfs) {
         uiServices().messageBox(this, QString::fromStdString(content.error->message()),
                                 QStringLiteral("GetLastError"), UiServices::Ok, UiServices::Critical);
         return;
     }
     ShowPreview(content, *textPreview, *imagePreview, this);
-}
-
-void CUndeleteDlg::PreviewRawFile()
-{
-    const FileNode* node = selectedFile(*resultViews);
-    if (node == nullptr)
-        return;
-    const CSignatureScanner& scanner = SignatureScanner();
-    // A hit that cannot be read is not reported; nothing is shown.
-    ShowPreview(preview::ReadPreview(node->name(), node->size, preview::rawFront(scanner, node->id)), *textPreview,
-                *imagePreview, this);
 }

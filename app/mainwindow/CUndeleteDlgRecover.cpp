@@ -125,10 +125,11 @@ void CUndeleteDlg::OnRecover()
 std::optional<RecoveryPlan> CUndeleteDlg::PlanCopies(platform::DestinationFolder& destination,
                                                      const QString& folder)
 {
-    if (scanMode == scan_mode::Raw)
+    const FoundFileSource source = FoundFiles();
+    if (ChooseFileReader(source) == FoundFileReader::RawHits)
         return RecoveryPlan{RawHitCopier(folder, SignatureScanner().session(), destination.writeProgress()),
                             kRawRecoveryRules};
-    return PlanRecovery(RecoverySource{scanMode, scanPartition.fsCode, ntfsDrive, fatVolume}, destination);
+    return PlanRecovery(source, destination);
 }
 
 // The copy walk runs on a worker once the "Save" window is on the screen; the modal window keeps

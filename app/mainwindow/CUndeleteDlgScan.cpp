@@ -142,7 +142,8 @@ void CUndeleteDlg::OnFileScanEnd(ScanOutcome& outcome)
     for (const ScanMessageBox& box : outcome.messages)
         uiServices().messageBox(this, box.text, box.caption, UiServices::Ok, boxIcon(box.icon));
     // The readers of the last scan of each kind stay for Preview and Recover; a new one replaces
-    // (and so closes) the previous one.
+    // (and so closes) the previous one. The files shown are read by this scan's kind only.
+    scanReader = outcome.reader;
     if (outcome.reader == ScanReader::Ntfs) {
         ntfsDrive = outcome.ntfsDrive;
         ntfsHandle = outcome.ntfsDrive ? outcome.device : nullptr;

@@ -1,8 +1,10 @@
-// The preview readers of FAT, NTFS and RAW results.
+// The preview readers of FAT, NTFS and RAW results, and the choice among them.
 #include "app/preview/PreviewSources.h"
 
 #include "disk/fat/FatVolume.h"
-#include "signature/sweep/CSignatureScanner.h"
+#include "disk/ntfs/CNTFSDrive.h"
+#include "disk/tree/FileNode.h"
+#include "signature/raw/RawScanSession.h"
 
 #include <algorithm>
 #include <limits>
@@ -20,8 +22,7 @@ std::span<std::byte> bytesOf(QByteArray& bytes)
     return {reinterpret_cast<std::byte*>(bytes.data()), static_cast<size_t>(bytes.size())};
 }
 
-} // namespace
-
+// A deleted FAT file has lost its chain: its bytes are read contiguously from its first cluster.
 ReadFront fatFront(std::shared_ptr<FatVolume> volume, uint64_t firstCluster)
 {
     return [volume = std::move(volume), firstCluster](uint64_t maxBytes) -> platform::Result<QByteArray> {
@@ -35,6 +36,7 @@ ReadFront fatFront(std::shared_ptr<FatVolume> volume, uint64_t firstCluster)
     };
 }
 
+// The record was read already; its data stream is followed only as far as the preview needs.
 ReadFront ntfsFront(std::shared_ptr<CNTFSDrive> drive, MftRecordBytes record)
 {
     return [drive = std::move(drive), record](uint64_t maxBytes) mutable -> platform::Result<QByteArray> {
@@ -55,14 +57,39 @@ ReadFront ntfsFront(std::shared_ptr<CNTFSDrive> drive, MftRecordBytes record)
     };
 }
 
-ReadFront rawFront(const CSignatureScanner& scanner, uint64_t hitIndex)
+ReadFront rawFront(std::shared_ptr<const RawScanSession> hits, uint64_t hitIndex)
 {
-    return [&scanner, hitIndex](uint64_t maxBytes) -> platform::Result<QByteArray> {
-        auto bytes = scanner.ReadHit(hitIndex, maxBytes);
+    return [hits = std::move(hits), hitIndex](uint64_t maxBytes) -> platform::Result<QByteArray> {
+        if (!hits)
+            return platform::fail(platform::Error::fromCode(platform::win::InvalidHandle, "No RAW scan", "preview"));
+        auto bytes = hits->ReadHit(hitIndex, maxBytes);
         if (!bytes)
             return platform::fail(bytes.error().error);
         return *bytes;
     };
+}
+
+} // namespace
+
+platform::Result<ReadFront> foundFileFront(const FoundFileSource& source,
+                                           std::shared_ptr<const RawScanSession> rawHits, const FileNode& node)
+{
+    switch (ChooseFileReader(source)) {
+    case FoundFileReader::Fat:
+        return fatFront(source.fatVolume, node.id);
+    case FoundFileReader::Ntfs: {
+        auto record = source.ntfsDrive->ReadMftRecord(node.id);
+        if (!record)
+            return platform::fail(record.error());
+        return ntfsFront(source.ntfsDrive, *record);
+    }
+    case FoundFileReader::RawHits:
+        return rawFront(std::move(rawHits), node.id);
+    case FoundFileReader::None:
+        break;
+    }
+    return platform::fail(platform::Error::fromCode(platform::win::InvalidHandle,
+                                                    "the scan left no reader for its files", "preview"));
 }
 
 } // namespace preview

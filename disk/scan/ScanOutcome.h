@@ -24,7 +24,8 @@ struct ScanMessageBox {
     ScanMessageIcon icon = ScanMessageIcon::None;
 };
 
-// Which reader a scan (re)opened, so the dialog replaces only that one's state.
+// Which reader a scan (re)opened: the dialog replaces only that one's state, and the scan's files
+// are read back by it alone (ChooseFileReader).
 enum class ScanReader { None, Fat, Ntfs };
 
 struct ScanOutcome {

@@ -3,14 +3,6 @@
 
 #include <cstring>
 
-namespace {
-std::unexpected<RawCopyError> noSession()
-{
-    return std::unexpected(RawCopyError{RawCopyError::NoSuchHit,
-                                        platform::Error::fromCode(platform::win::InvalidHandle, "No RAW scan")});
-}
-} // namespace
-
 CSignatureScanner::CSignatureScanner() = default;
 
 void CSignatureScanner::BuildSignatureTable()
@@ -36,13 +28,6 @@ uint8_t CSignatureScanner::IsEnabled(uint32_t index) const
 void CSignatureScanner::adopt(std::shared_ptr<const RawScanSession> session)
 {
     session_ = std::move(session);
-}
-
-std::expected<QByteArray, RawCopyError> CSignatureScanner::ReadHit(uint64_t hitIndex, uint64_t maxBytes) const
-{
-    if (!session_)
-        return noSession();
-    return session_->ReadHit(hitIndex, maxBytes);
 }
 
 CSignatureScanner& SignatureScanner()

@@ -27,8 +27,6 @@ public:
     void adopt(std::shared_ptr<const RawScanSession> session);
     const std::shared_ptr<const RawScanSession>& session() const { return session_; }
 
-    std::expected<QByteArray, RawCopyError> ReadHit(uint64_t hitIndex, uint64_t maxBytes) const;
-
 private:
     SignatureTable table_;
     std::shared_ptr<const RawScanSession> session_;

@@ -1,21 +1,20 @@
 // Everything a user can do with a drive entry, run headless over one image (see DamageExercise.h).
 #include "tests/damage/DamageExercise.h"
 
-#include "app/preview/PreviewReader.h"
-#include "disk/ntfs/CNTFSDrive.h"
+#include "app/preview/PreviewSources.h"
 #include "disk/partitions/DriveEnumerator.h"
-#include "disk/fat/FatVolume.h"
 #include "disk/tree/FileMarks.h"
 #include "disk/scan/FileScanJob.h"
 #include "disk/partitions/PartitionInfo.h"
 #include "disk/recovery/RecoverySource.h"
+#include "disk/tree/FileNode.h"
 #include "platform/DiskCatalogue.h"
 #include "signature/raw/RawScanJob.h"
 
 #include <QDir>
 
+#include <algorithm>
 #include <cstdlib>
-#include <limits>
 #include <vector>
 
 namespace damage {
@@ -34,52 +33,11 @@ public:
     }
 };
 
-std::span<std::byte> bytesOf(QByteArray& bytes)
+void previewEach(const FoundFileSource& source, FileNode& root)
 {
-    return {reinterpret_cast<std::byte*>(bytes.data()), static_cast<size_t>(bytes.size())};
-}
-
-// The same reads the Preview command makes for a FAT or NTFS file.
-preview::ReadFront frontOf(const ScanOutcome& outcome, const FileNode& node)
-{
-    return [&outcome, &node](uint64_t maxBytes) -> platform::Result<QByteArray> {
-        QByteArray bytes;
-        if (outcome.fatVolume) {
-            if (node.id > std::numeric_limits<uint32_t>::max())
-                return bytes;
-            bytes.resize(static_cast<qsizetype>(maxBytes));
-            auto read = FatReadContiguous(*outcome.fatVolume, static_cast<uint32_t>(node.id), 0, bytesOf(bytes));
-            if (!read)
-                return platform::fail(read.error());
-            return bytes;
-        }
-        auto record = outcome.ntfsDrive->ReadMftRecord(node.id);
-        if (!record)
-            return platform::fail(record.error());
-        auto copied = outcome.ntfsDrive->CopyFileData(*record, [&](std::span<const std::byte> chunk) -> platform::Result<void> {
-            const uint64_t take = std::min<uint64_t>(maxBytes - uint64_t(bytes.size()), chunk.size());
-            bytes.append(reinterpret_cast<const char*>(chunk.data()), static_cast<qsizetype>(take));
-            if (uint64_t(bytes.size()) >= maxBytes)
-                return platform::fail(platform::Error::fromCode(platform::win::Success, "preview bound reached"));
-            return {};
-        });
-        if (!copied && uint64_t(bytes.size()) < maxBytes)
-            return platform::fail(copied.error());
-        return bytes;
-    };
-}
-
-void previewEach(const ScanOutcome& outcome)
-{
-    if (!outcome.fatVolume && !(outcome.ntfsDrive && outcome.ntfsDrive->isOpen()))
-        return;
-    ForEachDescendant(outcome.root.get(), [&](FileNode* node) {
-        if (node->isFolder)
-            return;
-        const auto front = frontOf(outcome, *node);
-        (void)preview::ReadPreview(node->name(), node->size, front);
-        // Whatever the name, read the file's start as the preview would.
-        (void)front(std::min<uint64_t>(node->size, kPreviewBytes));
+    ForEachDescendant(&root, [&](FileNode* node) {
+        if (!node->isFolder)
+            (void)PreviewFoundFile(source, nullptr, *node);
     });
 }
 
@@ -97,10 +55,10 @@ uint64_t scanAndRecover(const PartitionRecord& record, int mode, const QString& 
     SetSubtreeMarked(outcome.root.get(), true);
     QDir().mkpath(folder);
     platform::DestinationFolder destination(folder.toStdString());
-    const RecoverySource source{mode, record.fsCode, outcome.ntfsDrive, outcome.fatVolume};
+    const FoundFileSource source{mode, outcome.reader, outcome.ntfsDrive, outcome.fatVolume};
     if (auto plan = PlanRecovery(source, destination))
         (void)RecoverCheckedNodes(*outcome.root, plan->copy, plan->rules, [] { return true; });
-    previewEach(outcome);
+    previewEach(source, *outcome.root);
     return outcome.filesListed;
 }
 
@@ -123,12 +81,27 @@ uint64_t rawScanAndRecover(const PartitionRecord& record, const QString& folder)
     const QDir destination(folder);
     for (const FileNode* node : outcome.root->children) {
         (void)outcome.session->SaveHit(destination.filePath(node->name()), node->id);
-        (void)outcome.session->ReadHit(node->id, kPreviewBytes);
+        (void)PreviewFoundFile({scan_mode::Raw, ScanReader::None, nullptr, nullptr}, outcome.session, *node);
     }
     return outcome.root->children.size();
 }
 
 } // namespace
+
+preview::PreviewContent PreviewFoundFile(const FoundFileSource& source, std::shared_ptr<const RawScanSession> rawHits,
+                                         const FileNode& node)
+{
+    auto front = preview::foundFileFront(source, std::move(rawHits), node);
+    if (!front) {
+        preview::PreviewContent failed;
+        failed.kind = preview::PreviewContent::Failed;
+        failed.error = front.error();
+        return failed;
+    }
+    // Whatever the name, the file's start is read as a preview would read it.
+    (void)(*front)(std::min<uint64_t>(node.size, kPreviewBytes));
+    return preview::ReadPreview(node.name(), node.size, *front);
+}
 
 ExerciseSummary ExerciseImage(const std::filesystem::path& image, const std::filesystem::path& destination)
 {

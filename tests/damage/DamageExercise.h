@@ -4,10 +4,17 @@
 // finishes, which drive entries it listed, and that what it wrote stays bounded.
 #pragma once
 
+#include "app/preview/PreviewReader.h"
+#include "disk/recovery/FoundFileReader.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+class FileNode;
+class RawScanSession;
 
 namespace damage {
 
@@ -26,5 +33,11 @@ struct ExerciseSummary {
 
 // Exercises the image at `image`, writing recovered files below `destination`.
 ExerciseSummary ExerciseImage(const std::filesystem::path& image, const std::filesystem::path& destination);
+
+// The exercise's preview of one found file of the scan that left `source` (and `rawHits` after a
+// RAW scan), read through the Preview command's readers; Failed with the error when the scan left
+// no reader for it.
+preview::PreviewContent PreviewFoundFile(const FoundFileSource& source, std::shared_ptr<const RawScanSession> rawHits,
+                                         const FileNode& node);
 
 } // namespace damage

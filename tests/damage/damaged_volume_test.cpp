@@ -3,7 +3,9 @@
 // sanitizers stay quiet, nothing is written outside the destination, no recovered file is larger
 // than the image, and the drive entries listed are the ones the row names, where it names them.
 #include "tests/damage/DamageExercise.h"
+#include "disk/fat/FatVolume.h"
 #include "tests/damage/ImagePatcher.h"
+#include "tests/disk/scan/ScanJobTestSupport.h"
 #include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +131,33 @@ TEST(DamagedVolume, IntactImagesAreExercised)
         {"intact raw", "raw.img", none, true},
         {"intact raw-ntfs", "raw-ntfs.img", none, true},
     });
+}
+
+// The exercise previews through the Preview command's own readers: a FAT file whose first cluster
+// no FAT entry can hold, or one past the volume's clusters, fails with the program's error instead
+// of reading as empty.
+TEST(DamagedVolume, PreviewsOutOfRangeClustersAsTheProgramDoes)
+{
+    const std::string image = test_images::fixture("fat12.img");
+    QORVANE_REQUIRE_IMAGE(image, "fat12.img");
+    ScanControl control;
+    ScanOutcome outcome = RunFileScan(scan_test::requestFor(image, fs_code::Fat12, 2048, scan_mode::Fast), control);
+    ASSERT_TRUE(outcome.fatVolume);
+    FileNode* file = nullptr;
+    ForEachDescendant(outcome.root.get(), [&](FileNode* node) {
+        if (!node->isFolder && node->size > 0 && node->name().endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
+            file = node;
+    });
+    ASSERT_NE(file, nullptr) << "no deleted text file: the preview would not read";
+    const FoundFileSource source{scan_mode::Fast, outcome.reader, outcome.ntfsDrive, outcome.fatVolume};
+    for (const uint64_t cluster : {(uint64_t(1) << 32) + 2, outcome.fatVolume->clusterLimit()}) {
+        SCOPED_TRACE(cluster);
+        file->id = cluster;
+        const preview::PreviewContent content = damage::PreviewFoundFile(source, nullptr, *file);
+        EXPECT_EQ(content.kind, preview::PreviewContent::Failed);
+        ASSERT_TRUE(content.error);
+        EXPECT_EQ(content.error->code, platform::win::InvalidParameter) << content.error->describe();
+    }
 }
 
 // The partition tables of layout.img (primaries, an extended partition at sector 18432 with four

@@ -79,7 +79,7 @@ class RecoverTest : public QObject {
         FinishTree(root);
         window_->ShowResultTree(root);
         window_->scanMode = 0;
-        window_->scanPartition.fsCode = fs_code::Ntfs;
+        window_->scanReader = ScanReader::Ntfs;
         window_->ntfsDrive = openFixtureDrive();
     }
 

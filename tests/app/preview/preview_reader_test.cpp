@@ -42,6 +42,8 @@ TEST(PreviewReader, ReadsABoundedStartOrNothing)
         {"huge.log", 5 * kGiB, PreviewContent::Text, {kMiB}, true},
         {"exact.txt", kMiB, PreviewContent::Text, {kMiB}, false},
         {"photo.jpg", 3000, PreviewContent::Picture, {3000}, false},
+        // Both tables match; the text test comes first, so the file goes to the text window.
+        {"notes.txt.jpg", 3000, PreviewContent::Text, {3000}, false},
         {"limit.png", 64 * kMiB, PreviewContent::Picture, {64 * kMiB}, false},
         {"huge.jpg", 5 * kGiB, PreviewContent::Refused, {}, false},
         {"over.bmp", 64 * kMiB + 1, PreviewContent::Refused, {}, false},

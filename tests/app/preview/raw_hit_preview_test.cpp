@@ -2,6 +2,7 @@
 // read: the readable bytes, and zeros in place of the units that fail, never a failed preview.
 #include "app/preview/PreviewSources.h"
 #include "disk/recovery/RecoveryWalk.h"
+#include "disk/scan/ScanRequest.h"
 #include "disk/tree/FileMarks.h"
 #include "signature/raw/RawHitCopyOut.h"
 #include "signature/raw/RawScanJob.h"
@@ -52,8 +53,10 @@ TEST(RawHitPreview, AHitWithUnreadableUnitsPreviewsAsRecoverWritesIt)
     const std::string expected = test_images::readFile(copy).substr(firstByte, 4 * 512) + std::string(5320 - 4 * 512, '\0');
     std::filesystem::resize_file(copy, firstByte + 4 * 512 + 100);
 
-    const auto content =
-        preview::ReadPreview(jpeg->name(), jpeg->size, preview::rawFront(scanner, jpeg->id));
+    const auto front =
+        preview::foundFileFront({scan_mode::Raw, ScanReader::None, nullptr, nullptr}, scanner.session(), *jpeg);
+    ASSERT_TRUE(front);
+    const auto content = preview::ReadPreview(jpeg->name(), jpeg->size, *front);
     ASSERT_EQ(content.kind, preview::PreviewContent::Picture)
         << (content.error ? content.error->describe() : content.message.toStdString());
     EXPECT_TRUE(content.bytes.toStdString() == expected);

@@ -52,7 +52,7 @@ std::unique_ptr<FatScan> scanFat(const std::string& image, uint64_t offset)
 RecoveryStats recoverAll(FatScan& scan, const std::string& destination)
 {
     platform::DestinationFolder folder(destination);
-    auto plan = PlanRecovery(RecoverySource{0, fs_code::Fat16, nullptr, scan.volume}, folder);
+    auto plan = PlanRecovery(FoundFileSource{0, ScanReader::Fat, nullptr, scan.volume}, folder);
     EXPECT_TRUE(plan.has_value());
     if (!plan)
         return {};
@@ -207,7 +207,7 @@ TEST(FatCopyOutHostile, NamesStayInsideTheDestination)
         addFile(root.get(), {"..", "x/../.."}, n, source->id, source->size);
     addFile(root.get(), {".."}, "..", source->id, source->size);
     platform::DestinationFolder folder(inner);
-    auto plan = PlanRecovery(RecoverySource{0, fs_code::Fat16, nullptr, scan->volume}, folder);
+    auto plan = PlanRecovery(FoundFileSource{0, ScanReader::Fat, nullptr, scan->volume}, folder);
     ASSERT_TRUE(plan);
     const RecoveryStats stats = RecoverCheckedNodes(*root, plan->copy, plan->rules, [] { return true; });
     EXPECT_EQ(stats.recovered, names.size() + 1);
@@ -253,7 +253,7 @@ TEST(FatCopyOutWalk, AFailedFileDoesNotCostItsSiblings)
     QTemporaryDir out;
     const std::string destination = out.path().toStdString();
     platform::DestinationFolder folder(destination);
-    auto plan = PlanRecovery(RecoverySource{0, fs_code::Fat16, nullptr, scan->volume}, folder);
+    auto plan = PlanRecovery(FoundFileSource{0, ScanReader::Fat, nullptr, scan->volume}, folder);
     ASSERT_TRUE(plan);
     const RecoveryStats stats = RecoverCheckedNodes(*root, plan->copy, plan->rules, [] { return true; });
     EXPECT_EQ(stats.recovered, 2u);

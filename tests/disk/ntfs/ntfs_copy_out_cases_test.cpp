@@ -54,7 +54,7 @@ FileNode* addScanned(FileNode* root, const scan_test::ManifestLine& line)
 RecoveryStats recover(FileNode& root, const std::shared_ptr<CNTFSDrive>& drive, const std::string& destination)
 {
     platform::DestinationFolder folder(destination);
-    auto plan = PlanRecovery(RecoverySource{0, fs_code::Ntfs, drive, nullptr}, folder);
+    auto plan = PlanRecovery(FoundFileSource{0, ScanReader::Ntfs, drive, nullptr}, folder);
     EXPECT_TRUE(plan.has_value());
     return plan ? RecoverCheckedNodes(root, plan->copy, plan->rules, [] { return true; }) : RecoveryStats{};
 }

@@ -50,7 +50,7 @@ std::vector<ManifestFile> deletedFiles(const std::string& image)
 RecoveryStats recoverAll(FileNode& root, const std::shared_ptr<CNTFSDrive>& drive, const std::string& destination)
 {
     platform::DestinationFolder folder(destination);
-    auto plan = PlanRecovery(RecoverySource{0, fs_code::Ntfs, drive, nullptr}, folder);
+    auto plan = PlanRecovery(FoundFileSource{0, ScanReader::Ntfs, drive, nullptr}, folder);
     EXPECT_TRUE(plan.has_value());
     if (!plan)
         return {};

@@ -84,7 +84,7 @@ inline ScanRecovery scanAndRecoverAll(const ScanRequest& request, const std::str
     SetSubtreeMarked(run.outcome.root.get(), true);
     platform::DestinationFolder folder(destination);
     const auto plan = PlanRecovery(
-        {request.mode, request.partition->fsCode, run.outcome.ntfsDrive, run.outcome.fatVolume}, folder);
+        {request.mode, run.outcome.reader, run.outcome.ntfsDrive, run.outcome.fatVolume}, folder);
     if (!plan)
         return run;
     run.readable = true;

@@ -36,7 +36,7 @@ Recovered scanAndRecover(const ScanRequest& request, const std::string& destinat
     FinishTree(r.outcome.root.get());
     r.files = SetSubtreeMarked(r.outcome.root.get(), true);
     platform::DestinationFolder folder(destination);
-    const RecoverySource source{request.mode, request.partition->fsCode, r.outcome.ntfsDrive, r.outcome.fatVolume};
+    const FoundFileSource source{request.mode, r.outcome.reader, r.outcome.ntfsDrive, r.outcome.fatVolume};
     auto plan = PlanRecovery(source, folder);
     EXPECT_TRUE(plan.has_value());
     if (plan)

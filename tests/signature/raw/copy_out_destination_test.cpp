@@ -67,7 +67,7 @@ RecoveryStats walk(const FileNode& root, const FileCopier& copy, const RecoveryW
 }
 
 // A fast-scan recovery from `source`, as the Recover command plans it.
-auto planned(RecoverySource source)
+auto planned(FoundFileSource source)
 {
     return [source](const FileNode& root, const std::string& destination) {
         platform::DestinationFolder folder(destination);
@@ -93,7 +93,7 @@ bool placeFatFiles(Subject* s)
     s->bigFirstByte = volume->partitionOffset + FatClusterToOffset(*volume, bigCluster);
     s->bigLaterRead = s->bigFirstByte + kFatCopyChunkBytes;
     s->smallBytes = bytesAt(s->image, volume->partitionOffset + FatClusterToOffset(*volume, smallCluster), 16);
-    s->recover = planned(RecoverySource{0, fs_code::Fat16, nullptr, volume});
+    s->recover = planned(FoundFileSource{0, ScanReader::Fat, nullptr, volume});
     return true;
 }
 
@@ -133,7 +133,7 @@ bool placeNtfsFiles(Subject* s)
     const uint64_t lastRecord = std::max({s->big->id, s->longest->id, s->small->id});
     EXPECT_LT(volume + patcher.mftRecord(lastRecord + 1), s->bigFirstByte);
     EXPECT_LT(s->bigFirstByte, s->bigLaterRead);
-    s->recover = planned(RecoverySource{0, fs_code::Ntfs, drive, nullptr});
+    s->recover = planned(FoundFileSource{0, ScanReader::Ntfs, drive, nullptr});
     return true;
 }
 
