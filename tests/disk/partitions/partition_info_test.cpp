@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -106,16 +107,26 @@ TEST(PartitionInfo, FatPartitionsShowLabelSerialAndPlace)
     }
 }
 
-// The serial number as `fsstat` prints it ("efde-3d3": the high and the low half in hex).
-std::optional<uint32_t> fsstatSerial(const std::string& listing)
+// The serial number as `fsstat` prints it: its four bytes from the highest, each in hex without
+// leading zeros, the halves joined by '-' ("efde-3d3"). A byte below 0x10 makes the text
+// ambiguous, so a serial is compared in that form rather than read back from it.
+std::optional<std::string> fsstatSerial(const std::string& listing)
 {
     std::ifstream in(listing);
-    const std::regex serial("Volume Serial Number: ([0-9a-f]+)-([0-9a-f]+)");
+    const std::regex serial("Volume Serial Number: ([0-9a-f]+-[0-9a-f]+)");
     std::smatch m;
     for (std::string line; std::getline(in, line);)
         if (std::regex_search(line, m, serial))
-            return uint32_t(std::stoul(m[1].str(), nullptr, 16) << 16 | std::stoul(m[2].str(), nullptr, 16));
+            return m[1].str();
     return std::nullopt;
+}
+
+std::string asFsstatPrintsIt(uint32_t serial)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%x%x-%x%x", serial >> 24, (serial >> 16) & 0xFF, (serial >> 8) & 0xFF,
+                  serial & 0xFF);
+    return text;
 }
 
 // The panel names what the volume's boot sector holds, as the entry does: a FAT16 volume without
@@ -134,17 +145,20 @@ TEST(PartitionInfo, TheBootSectorNamesTheFileSystem)
         SCOPED_TRACE(c.image);
         const std::string image = test_images::fixture(c.image);
         QORVANE_REQUIRE_IMAGE(image, c.image);
+        const auto entries = enumerate(image);
+        ASSERT_EQ(entries.size(), 1u);
+        const std::string text = describe(entries[0].record).toStdString();
         uint32_t serial = c.serial;
         if (serial == 0) {
             const auto listed = fsstatSerial(image + ".2048.fsstat");
             if (!listed)
                 GTEST_SKIP() << "no fsstat listing beside " << c.image;
-            serial = *listed;
+            std::smatch shown;
+            ASSERT_TRUE(std::regex_search(text, shown, std::regex("Serial Number: (\\d+)"))) << text;
+            serial = uint32_t(std::stoul(shown[1].str()));
+            EXPECT_EQ(asFsstatPrintsIt(serial), *listed);
         }
-        const auto entries = enumerate(image);
-        ASSERT_EQ(entries.size(), 1u);
-        EXPECT_EQ(describe(entries[0].record).toStdString(),
-                  c.identity + std::to_string(serial) + "\nSize: 8 MB\nStarting offset: 1024 KB\nPartition Number: 1");
+        EXPECT_EQ(text, c.identity + std::to_string(serial) + "\nSize: 8 MB\nStarting offset: 1024 KB\nPartition Number: 1");
     }
 }
 
