@@ -35,9 +35,27 @@ DecodedPicture decoded(const QImage& image)
     return {image, PictureFailure::None, {}, {}};
 }
 
+bool hasSixteenBitChannels(QImage::Format format)
+{
+    return format == QImage::Format_RGBA64 || format == QImage::Format_RGBX64 ||
+           format == QImage::Format_RGBA64_Premultiplied;
+}
+
+// Shrinking a picture of 16 bits a channel makes a premultiplied copy of it at 8 bytes a pixel,
+// which beside the picture itself is more than the decoder's address space holds for the largest
+// pictures. Brought to 8 bits a channel in place first (premultiplied, the form the shrinking
+// works in), it shrinks without a copy of the whole.
+QImage toEightBitChannels(QImage image)
+{
+    if (!image.isNull())
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image;
+}
+
 // A picture whose header asks for more pixels than may be decoded is not read at all; a larger
 // one is read straight at the size it is handed over at, which the JPEG reader does in a fraction
-// of the time and memory of the whole picture.
+// of the time and memory of the whole picture; one of 16 bits a channel is read whole and shrunk
+// afterwards, at 8 bits.
 DecodedPicture readWithQt(const QByteArray& bytes, const QByteArray& reader)
 {
     QByteArray copy = bytes; // QBuffer wants a non-const array; shares the data
@@ -49,6 +67,8 @@ DecodedPicture readWithQt(const QByteArray& bytes, const QByteArray& reader)
     const QSize declared = imageReader.size();
     if (declared.isValid() && IsTooLargeToDecode(declared))
         return failedPicture(PictureFailure::TooLarge);
+    if (hasSixteenBitChannels(imageReader.imageFormat()))
+        return decoded(toEightBitChannels(imageReader.read()));
     if (declared.isValid() && HandedSize(declared) != declared)
         imageReader.setScaledSize(HandedSize(declared));
     return decoded(imageReader.read());
