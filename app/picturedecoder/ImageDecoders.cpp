@@ -2,6 +2,7 @@
 #include "app/picturedecoder/ImageDecoders.h"
 
 #include "app/picturedecoder/PcxDecoder.h"
+#include "app/picturedecoder/PictureHeaderSize.h"
 #include "app/preview/PreviewFileTypes.h"
 #include "app/picturedecoder/TgaDecoder.h"
 #include "app/picturedecoder/WmfDecoder.h"
@@ -52,9 +53,10 @@ QImage toEightBitChannels(QImage image)
     return image;
 }
 
-// A picture whose header asks for more pixels than may be decoded is not read at all; a larger
-// one is read straight at the size it is handed over at, which the JPEG reader does in a fraction
-// of the time and memory of the whole picture; one of 16 bits a channel is read whole and shrunk
+// Qt's readers also know sizes that PictureHeaderSize does not read (an icon's pictures, a GIF
+// whose screen is 0): a picture over the most pixels is not read at all. One larger than it is
+// handed over is read straight at the handed size, which the JPEG reader does in a fraction of
+// the time and memory of the whole picture; one of 16 bits a channel is read whole and shrunk
 // afterwards, at 8 bits.
 DecodedPicture readWithQt(const QByteArray& bytes, const QByteArray& reader)
 {
@@ -74,12 +76,8 @@ DecodedPicture readWithQt(const QByteArray& bytes, const QByteArray& reader)
     return decoded(imageReader.read());
 }
 
-// Our own decoders give the picture's size from its header before they decode it.
 DecodedPicture readWithOurs(const QByteArray& bytes, int format)
 {
-    const QSize declared = format == FormatPcx ? PcxPictureSize(bytes) : TgaPictureSize(bytes);
-    if (declared.isValid() && IsTooLargeToDecode(declared))
-        return failedPicture(PictureFailure::TooLarge);
     return decoded(format == FormatPcx ? DecodePcx(bytes) : DecodeTga(bytes));
 }
 
@@ -119,6 +117,9 @@ DecodedPicture DecodePicture(const QByteArray& bytes, int format)
         return failedPicture(PictureFailure::FormatNotShown);
     if (format == FormatWmf && LooksLikeEmf(bytes))
         return failedPicture(PictureFailure::Enhanced);
+    if (const std::optional<HeaderSize> declared = PictureHeaderSize(bytes, format);
+        declared && IsTooLargeToDecode(declared->width, declared->height))
+        return failedPicture(PictureFailure::TooLarge);
     DecodedPicture picture = decodeWhole(bytes, format);
     // A reader that could not tell the size before decoding, and our own decoders, hand over a
     // large picture shrunk afterwards.
