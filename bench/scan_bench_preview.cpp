@@ -65,7 +65,7 @@ int report(const preview::PreviewContent& content)
     }
     const preview::DecodedPicture picture = decode(content);
     if (picture.image.isNull()) {
-        const QString reason = picture.detail.isEmpty() ? picture.text : picture.text + QStringLiteral(" (") + picture.detail + u')';
+        const QString reason = picture.detail.isEmpty() ? picture.text : picture.text + u' ' + picture.detail.english();
         std::printf("failed: %s\n", reason.toUtf8().constData());
         return 1;
     }

@@ -1,7 +1,8 @@
-// Translate and TranslateMenu over the translation table.
+// Translate and TranslateMenu over the translation table and the picture window's texts.
 #include "app/language/Translate.h"
 
 #include "app/language/InterfaceLanguage.h"
+#include "app/language/PictureWindowTexts.h"
 #include "app/language/TranslationTable.h"
 
 #include <QMenu>
@@ -40,6 +41,10 @@ QString Translate(const QString& english)
     const TranslationEntry* found = nullptr;
     for (const TranslationEntry& entry : translationTable()) {
         if (QStringView(entry.key) == english)
+            found = &entry;
+    }
+    for (const TranslationEntry& entry : pictureWindowTexts()) {
+        if (found == nullptr && QStringView(entry.key) == english)
             found = &entry;
     }
     if (found == nullptr)

@@ -1,6 +1,6 @@
 // The interface texts in the chosen language: Translate returns the text of the translation
-// table for one English text (unchanged when the text is not in the table); TranslateMenu
-// applies it to every item of a menu.
+// table, or of the picture window's texts, for one English text (unchanged when the text is in
+// neither); TranslateMenu applies it to every item of a menu.
 #pragma once
 
 #include <QString>

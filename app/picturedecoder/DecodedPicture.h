@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace preview {
 
@@ -23,11 +24,31 @@ enum class PictureFailure : int {
     DecoderFailed = 102, // the decoder crashed, could not start, or wrote no picture
 };
 
+// How a decoder that did not end by itself ended: English words with %1 and %2 where the numbers,
+// the decoder's path and the system's error text go, kept apart so that the window can say the
+// words in the interface language.
+struct DecoderEnd {
+    QString words;         // "The decoder ended on signal %1 (%2)."
+    QStringList arguments; // at most two
+
+    bool isEmpty() const { return words.isEmpty(); }
+    // `translated` (the words or their translation) with the arguments in place.
+    QString filledIn(const QString& translated) const
+    {
+        switch (arguments.size()) {
+        case 0: return translated;
+        case 1: return translated.arg(arguments[0]);
+        default: return translated.arg(arguments[0], arguments[1]);
+        }
+    }
+    QString english() const { return filledIn(words); }
+};
+
 struct DecodedPicture {
     QImage image;                                    // null when the picture cannot be shown
     PictureFailure failure = PictureFailure::None;
-    QString text;   // pictureFailureText(failure): what the window says
-    QString detail; // for a stopped decoder: how it ended ("the decoder ended on signal 11")
+    QString text;      // pictureFailureText(failure): what the window says first
+    DecoderEnd detail; // for a stopped decoder: how it ended
 };
 
 // The text the picture window shows in place of a picture; empty for None.
@@ -56,7 +77,7 @@ inline QString pictureFailureText(PictureFailure failure)
     return {};
 }
 
-inline DecodedPicture failedPicture(PictureFailure failure, const QString& detail = {})
+inline DecodedPicture failedPicture(PictureFailure failure, const DecoderEnd& detail = {})
 {
     return {{}, failure, pictureFailureText(failure), detail};
 }

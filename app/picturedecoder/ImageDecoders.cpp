@@ -2,6 +2,7 @@
 #include "app/picturedecoder/ImageDecoders.h"
 
 #include "app/picturedecoder/PcxDecoder.h"
+#include "app/picturedecoder/PictureHeaderSize.h"
 #include "app/preview/PreviewFileTypes.h"
 #include "app/picturedecoder/TgaDecoder.h"
 #include "app/picturedecoder/WmfDecoder.h"
@@ -35,9 +36,28 @@ DecodedPicture decoded(const QImage& image)
     return {image, PictureFailure::None, {}, {}};
 }
 
-// A picture whose header asks for more pixels than may be decoded is not read at all; a larger
-// one is read straight at the size it is handed over at, which the JPEG reader does in a fraction
-// of the time and memory of the whole picture.
+bool hasSixteenBitChannels(QImage::Format format)
+{
+    return format == QImage::Format_RGBA64 || format == QImage::Format_RGBX64 ||
+           format == QImage::Format_RGBA64_Premultiplied;
+}
+
+// Shrinking a picture of 16 bits a channel makes a premultiplied copy of it at 8 bytes a pixel,
+// which beside the picture itself is more than the decoder's address space holds for the largest
+// pictures. Brought to 8 bits a channel in place first (premultiplied, the form the shrinking
+// works in), it shrinks without a copy of the whole.
+QImage toEightBitChannels(QImage image)
+{
+    if (!image.isNull())
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image;
+}
+
+// Qt's readers also know sizes that PictureHeaderSize does not read (an icon's pictures, a GIF
+// whose screen is 0): a picture over the most pixels is not read at all. One larger than it is
+// handed over is read straight at the handed size, which the JPEG reader does in a fraction of
+// the time and memory of the whole picture; one of 16 bits a channel is read whole and shrunk
+// afterwards, at 8 bits.
 DecodedPicture readWithQt(const QByteArray& bytes, const QByteArray& reader)
 {
     QByteArray copy = bytes; // QBuffer wants a non-const array; shares the data
@@ -49,17 +69,15 @@ DecodedPicture readWithQt(const QByteArray& bytes, const QByteArray& reader)
     const QSize declared = imageReader.size();
     if (declared.isValid() && IsTooLargeToDecode(declared))
         return failedPicture(PictureFailure::TooLarge);
+    if (hasSixteenBitChannels(imageReader.imageFormat()))
+        return decoded(toEightBitChannels(imageReader.read()));
     if (declared.isValid() && HandedSize(declared) != declared)
         imageReader.setScaledSize(HandedSize(declared));
     return decoded(imageReader.read());
 }
 
-// Our own decoders give the picture's size from its header before they decode it.
 DecodedPicture readWithOurs(const QByteArray& bytes, int format)
 {
-    const QSize declared = format == FormatPcx ? PcxPictureSize(bytes) : TgaPictureSize(bytes);
-    if (declared.isValid() && IsTooLargeToDecode(declared))
-        return failedPicture(PictureFailure::TooLarge);
     return decoded(format == FormatPcx ? DecodePcx(bytes) : DecodeTga(bytes));
 }
 
@@ -99,6 +117,9 @@ DecodedPicture DecodePicture(const QByteArray& bytes, int format)
         return failedPicture(PictureFailure::FormatNotShown);
     if (format == FormatWmf && LooksLikeEmf(bytes))
         return failedPicture(PictureFailure::Enhanced);
+    if (const std::optional<HeaderSize> declared = PictureHeaderSize(bytes, format);
+        declared && IsTooLargeToDecode(declared->width, declared->height))
+        return failedPicture(PictureFailure::TooLarge);
     DecodedPicture picture = decodeWhole(bytes, format);
     // A reader that could not tell the size before decoding, and our own decoders, hand over a
     // large picture shrunk afterwards.

@@ -35,8 +35,8 @@ struct Header {
     bool runLength = true;
 };
 
-// The header's fields, when they describe a picture this decoder reads, whatever its size.
-std::optional<Header> readLayout(const platform::ByteReader& in)
+// The size of the picture's window, from a PCX header of whatever layout.
+std::optional<QSize> readWindow(const platform::ByteReader& in)
 {
     if (!in.has(0, kHeaderSize) || *in.u8(kManufacturer) != 0x0A)
         return std::nullopt;
@@ -44,7 +44,16 @@ std::optional<Header> readLayout(const platform::ByteReader& in)
     const int xMax = *in.u16le(kXMax), yMax = *in.u16le(kYMax);
     if (xMax < xMin || yMax < yMin)
         return std::nullopt;
-    Header h{xMax - xMin + 1, yMax - yMin + 1, *in.u8(kBitsPerPixel), *in.u8(kPlanes),
+    return QSize(xMax - xMin + 1, yMax - yMin + 1);
+}
+
+// The header's fields, when they describe a picture this decoder reads, whatever its size.
+std::optional<Header> readLayout(const platform::ByteReader& in)
+{
+    const std::optional<QSize> window = readWindow(in);
+    if (!window)
+        return std::nullopt;
+    Header h{window->width(), window->height(), *in.u8(kBitsPerPixel), *in.u8(kPlanes),
              *in.u16le(kBytesPerLine), *in.u8(kEncoding) == 1};
     const bool indexed = h.planes == 1 && (h.bitsPerPixel == 1 || h.bitsPerPixel == 2 ||
                                            h.bitsPerPixel == 4 || h.bitsPerPixel == 8);
@@ -170,8 +179,7 @@ void convertLine(const std::vector<uint8_t>& line, const Header& h, const QList<
 
 QSize PcxPictureSize(QByteArrayView bytes)
 {
-    const std::optional<Header> layout = readLayout(platform::ByteReader(bytes.data(), static_cast<size_t>(bytes.size())));
-    return layout ? QSize(layout->width, layout->height) : QSize();
+    return readWindow(platform::ByteReader(bytes.data(), static_cast<size_t>(bytes.size()))).value_or(QSize());
 }
 
 QImage DecodePcx(QByteArrayView bytes)

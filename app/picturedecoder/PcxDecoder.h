@@ -7,8 +7,8 @@
 
 namespace preview {
 
-// The picture's size as its header gives it; an invalid size when the bytes are not a PCX picture
-// we can read.
+// The picture's size as its header gives it, whatever the rest of the header holds; an invalid
+// size when the bytes do not begin like a PCX header.
 QSize PcxPictureSize(QByteArrayView bytes);
 
 // The decoded picture, or a null image when the bytes are not a PCX picture we can read or the

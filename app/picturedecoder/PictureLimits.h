@@ -24,6 +24,12 @@ inline constexpr int kQtAllocationLimitMiB = static_cast<int>(kMaxPicturePixels 
 inline constexpr qint64 kMaxHandedPixels = 16LL * 1024 * 1024;
 inline constexpr int kMaxHandedSide = 32768;
 
+// Sides of up to 2^32 - 1 pixels, as headers give them.
+inline bool IsTooLargeToDecode(quint64 width, quint64 height)
+{
+    return width * height > static_cast<quint64>(kMaxPicturePixels);
+}
+
 inline bool IsTooLargeToDecode(QSize picture)
 {
     return static_cast<qint64>(picture.width()) * picture.height() > kMaxPicturePixels;

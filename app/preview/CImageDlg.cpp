@@ -1,6 +1,7 @@
 // The picture preview window.
 #include "app/preview/CImageDlg.h"
 
+#include "app/language/Translate.h"
 #include "app/mainwindow/DialogUnits.h"
 #include "app/preview/PictureDecodeJob.h"
 
@@ -29,6 +30,7 @@ void CImageDlg::SetImage(const QByteArray& bytes, const QString& name, int forma
     image_ = QImage();
     failure_.clear();
     shown_ = QImage();
+    decoding_ = true;
     decoder_->start(bytes_, format_);
     if (IsCreated())
         DrawImage();
@@ -36,8 +38,11 @@ void CImageDlg::SetImage(const QByteArray& bytes, const QString& name, int forma
 
 void CImageDlg::OnDecoded(const preview::DecodedPicture& picture)
 {
+    decoding_ = false;
     image_ = picture.image;
     failure_ = picture.text;
+    if (!picture.detail.isEmpty())
+        failure_ += u'\n' + picture.detail.filledIn(Translate(picture.detail.words));
     shown_ = QImage();
     if (IsCreated())
         DrawImage();
@@ -55,6 +60,7 @@ void CImageDlg::OnInitDialog()
 void CImageDlg::OnDestroy()
 {
     decoder_->cancel();
+    decoding_ = false;
     picture_->clear();
     shown_ = QImage();
 }
@@ -82,7 +88,7 @@ void CImageDlg::DrawImage()
         // The whole client area, so that the text wraps to a narrow window instead of being cut.
         shown_ = QImage();
         picture_->setPixmap(QPixmap());
-        picture_->setText(failure_);
+        picture_->setText(decoding_ ? Translate(QStringLiteral("Decoding the picture...")) : failure_);
         picture_->setGeometry(rect());
         return;
     }

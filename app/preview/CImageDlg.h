@@ -24,8 +24,8 @@ public:
 
     // Keeps its own reference to the bytes (the caller may drop or reuse its buffer), a copy of
     // the name up to 258 characters and the format number, and starts decoding them in the
-    // picture decoder program; the window shows the picture, or why not, once it has answered.
-    // Called before Create.
+    // picture decoder program; the window says that it decodes until the decoder has answered,
+    // then shows the picture, or why not. Called before Create.
     void SetImage(const QByteArray& bytes, const QString& name, int format);
 
     // The size a picture is shown at in a client area: shrunk by the larger of the two ratios,
@@ -37,7 +37,8 @@ public:
     QSize shownSize() const { return shown_.size(); }
     const QImage& shownImage() const { return shown_; }
     // Empty while a picture is shown or being decoded; otherwise the text the window shows in its
-    // place.
+    // place: why the picture cannot be shown and, for a decoder that did not end by itself, how
+    // it ended.
     const QString& failureText() const { return failure_; }
     QLabel* pictureControl() const { return picture_; }
 
@@ -58,5 +59,6 @@ private:
     QImage image_;    // decoded once per SetImage; null while decoding and when it cannot be shown
     QImage shown_;    // the picture as last drawn, at its fitted size
     QString failure_;
+    bool decoding_ = false;
     QLabel* picture_ = nullptr;
 };

@@ -48,15 +48,12 @@ QImage pictureFrom(const QByteArray& output)
 DecodedPicture signalled(int signalNumber)
 {
     if (signalNumber == SIGXCPU)
-        return preview::failedPicture(
-            PictureFailure::CpuLimit,
-            QStringLiteral("the decoder was stopped by its CPU time limit of %1 s (signal %2)")
-                .arg(picture_decoder::kCpuSeconds)
-                .arg(signalNumber));
+        return preview::failedPicture(PictureFailure::CpuLimit,
+                                      {QStringLiteral("The decoder was stopped by its CPU time limit of %1 s (signal %2)."),
+                                       {QString::number(picture_decoder::kCpuSeconds), QString::number(signalNumber)}});
     return preview::failedPicture(PictureFailure::DecoderFailed,
-                                  QStringLiteral("the decoder ended on signal %1 (%2)")
-                                      .arg(signalNumber)
-                                      .arg(QString::fromLocal8Bit(strsignal(signalNumber))));
+                                  {QStringLiteral("The decoder ended on signal %1 (%2)."),
+                                   {QString::number(signalNumber), QString::fromLocal8Bit(strsignal(signalNumber))}});
 }
 
 // The reasons the decoder gives as its exit code.
@@ -71,7 +68,7 @@ DecodedPicture exitedWith(int exitCode)
         return preview::failedPicture(static_cast<PictureFailure>(exitCode));
     default:
         return preview::failedPicture(PictureFailure::DecoderFailed,
-                                      QStringLiteral("the decoder ended with code %1").arg(exitCode));
+                                      {QStringLiteral("The decoder ended with code %1."), {QString::number(exitCode)}});
     }
 }
 
@@ -153,13 +150,13 @@ void PictureDecodeJob::onFinished(int exitCode, QProcess::ExitStatus status)
         return;
     onStdout();
     if (timedOut_) {
-        finish(preview::failedPicture(
-            PictureFailure::TimeLimit,
-            QStringLiteral("the decoder took longer than %1 s and was stopped").arg(picture_decoder::kWallClockMilliseconds / 1000)));
+        finish(preview::failedPicture(PictureFailure::TimeLimit,
+                                      {QStringLiteral("The decoder took longer than %1 s and was stopped."),
+                                       {QString::number(picture_decoder::kWallClockMilliseconds / 1000)}}));
         return;
     }
     if (tooMuchOutput_) {
-        finish(preview::failedPicture(PictureFailure::DecoderFailed, QStringLiteral("the decoder wrote more than a picture")));
+        finish(preview::failedPicture(PictureFailure::DecoderFailed, {QStringLiteral("The decoder wrote more than a picture."), {}}));
         return;
     }
     if (status == QProcess::CrashExit) {
@@ -172,7 +169,7 @@ void PictureDecodeJob::onFinished(int exitCode, QProcess::ExitStatus status)
     }
     QImage image = pictureFrom(output_);
     if (image.isNull()) {
-        finish(preview::failedPicture(PictureFailure::DecoderFailed, QStringLiteral("the decoder's output is not a picture")));
+        finish(preview::failedPicture(PictureFailure::DecoderFailed, {QStringLiteral("The decoder's output is not a picture."), {}}));
         return;
     }
     finish({std::move(image), PictureFailure::None, {}, {}});
@@ -182,8 +179,8 @@ void PictureDecodeJob::onFailedToStart()
 {
     if (process_ == nullptr)
         return;
-    const QString detail = QStringLiteral("the picture decoder %1 cannot be started: %2")
-                               .arg(decoderPath(), process_->errorString());
+    const preview::DecoderEnd detail{QStringLiteral("The picture decoder %1 cannot be started: %2."),
+                                     {decoderPath(), process_->errorString()}};
     // Reported from the event loop, as every other end is, so a caller never hears back from
     // inside its own start().
     cancel();

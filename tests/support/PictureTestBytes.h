@@ -24,10 +24,26 @@ inline QRgb quadrantColourAt(QPoint at, QSize shown)
     return kQuadrantColours[(at.x() >= shown.width() / 2 ? 1 : 0) + (at.y() >= shown.height() / 2 ? 2 : 0)];
 }
 
+// Where `shown`, a quadrant picture as shown, is more than `tolerance` off its quadrant's colour in
+// a channel at the middle of a quadrant: the first such point, described; empty when none is.
+inline QString quadrantMismatch(const QImage& shown, int tolerance)
+{
+    const int w = shown.width(), h = shown.height();
+    for (const QPoint at : {QPoint(w / 4, h / 4), QPoint(w * 3 / 4, h / 4), QPoint(w / 4, h * 3 / 4), QPoint(w * 3 / 4, h * 3 / 4)}) {
+        const QRgb pixel = shown.pixel(at), expected = quadrantColourAt(at, shown.size());
+        if (qAbs(qRed(pixel) - qRed(expected)) > tolerance || qAbs(qGreen(pixel) - qGreen(expected)) > tolerance ||
+            qAbs(qBlue(pixel) - qBlue(expected)) > tolerance)
+            return QStringLiteral("at %1,%2: %3").arg(at.x()).arg(at.y()).arg(pixel, 8, 16);
+    }
+    return {};
+}
+
 // A picture of `size` in the four quadrant colours (or, for Format_Mono, all white), written by
-// Qt's writer for `writer` ("jpeg", "png"). `layout` decides what Qt reads it back into: a PNG
-// written from Format_ARGB32 comes back at 4 bytes a pixel, one from Format_Mono at 1 bit.
-inline QByteArray largePicture(QSize size, QImage::Format layout, const char* writer)
+// Qt's writer for `writer` ("jpeg", "png", "tiff"). `layout` decides what Qt reads it back into:
+// a PNG written from Format_ARGB32 comes back at 4 bytes a pixel, one from Format_Mono at 1 bit,
+// one from Format_RGBA64 at 16 bits a channel. `compression` is the writer's (for TIFF, 1 is LZW,
+// which keeps a large picture within the bytes a preview reads).
+inline QByteArray largePicture(QSize size, QImage::Format layout, const char* writer, int compression = -1)
 {
     QByteArray bytes;
     {
@@ -45,6 +61,8 @@ inline QByteArray largePicture(QSize size, QImage::Format layout, const char* wr
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter out(&buffer, writer);
+        if (compression >= 0)
+            out.setCompression(compression);
         if (!out.write(image))
             qFatal("cannot write a %dx%d %s picture: %s", size.width(), size.height(), writer,
                    qPrintable(out.errorString()));

@@ -1,6 +1,7 @@
 // Tests of the translation table, Translate, the default-locale rule and the stored language choice.
 #include "app/language/InterfaceLanguage.h"
 #include "app/language/LocaleLanguage.h"
+#include "app/language/PictureWindowTexts.h"
 #include "app/language/Translate.h"
 #include "app/language/TranslationTable.h"
 
@@ -9,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -329,6 +331,30 @@ TEST_F(TranslateTest, GivesTheStoredLanguagesTextForEveryKey)
             const TranslationEntry& answering = entry.key == u"Find" ? translationTable()[23] : entry;
             EXPECT_EQ(Translate(qs(entry.key)), qs(translationText(answering, language)))
                 << int(language) << " " << qs(entry.key).toStdString();
+        }
+    }
+}
+
+// The picture window's texts come in every language, each with the places for the numbers, the
+// decoder's path and the system's error text that its English has.
+TEST_F(TranslateTest, GivesThePictureWindowsTextsWithTheirPlaceholders)
+{
+    const auto placeholders = [](const QString& text) {
+        QStringList found;
+        for (const QRegularExpressionMatch& match : QRegularExpression(QStringLiteral("%\\d")).globalMatch(text))
+            found.append(match.captured());
+        found.sort();
+        return found;
+    };
+    ASSERT_FALSE(pictureWindowTexts().empty());
+    for (L language : kAllLanguages) {
+        ASSERT_TRUE(storeLanguage(language));
+        for (const TranslationEntry& entry : pictureWindowTexts()) {
+            SCOPED_TRACE(qs(entry.key).toStdString() + " in language " + std::to_string(int(language)));
+            const QString text = Translate(qs(entry.key));
+            EXPECT_EQ(text, qs(translationText(entry, language)));
+            EXPECT_TRUE(language == L::English || text != qs(entry.key));
+            EXPECT_EQ(placeholders(text), placeholders(qs(entry.key)));
         }
     }
 }

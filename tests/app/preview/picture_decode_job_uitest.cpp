@@ -6,20 +6,17 @@
 #include "app/preview/PictureDecodeJob.h"
 #include "app/picturedecoder/PictureDecoderProtocol.h"
 #include "app/preview/PreviewFileTypes.h"
+#include "tests/support/DecoderProcesses.h"
 #include "tests/support/PictureTestBytes.h"
 #include "tests/support/SourceFixtures.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <chrono>
 #include <csignal>
-#include <thread>
 #include <sys/resource.h>
-#include <sys/types.h>
 
 Q_DECLARE_METATYPE(preview::DecodedPicture)
 Q_DECLARE_METATYPE(preview::PictureFailure)
@@ -29,37 +26,6 @@ namespace {
 QByteArray fixture(const char* name)
 {
     return sourceFixture(QStringLiteral("pictures/") + QLatin1String(name));
-}
-
-// The process ids of this process's children, from every thread's list.
-QList<pid_t> childProcesses()
-{
-    QList<pid_t> pids;
-    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile list(QStringLiteral("/proc/self/task/%1/children").arg(task));
-        if (!list.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray& pid : list.readAll().split(' '))
-            if (!pid.trimmed().isEmpty())
-                pids.append(static_cast<pid_t>(pid.trimmed().toInt()));
-    }
-    return pids;
-}
-
-// The decoder the job just started: the one child of this process that was not there `before`,
-// once it runs the decoder program. No event is processed meanwhile, so the job has not written
-// the decoder its input yet.
-pid_t startedDecoder(const QList<pid_t>& before)
-{
-    QList<pid_t> started = childProcesses();
-    for (pid_t pid : before)
-        started.removeAll(pid);
-    if (started.size() != 1)
-        return 0;
-    const QString exe = QStringLiteral("/proc/%1/exe").arg(started.front());
-    for (int tries = 0; tries < 2500 && QFile::symLinkTarget(exe) != PictureDecodeJob::decoderPath(); ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return QFile::symLinkTarget(exe) == PictureDecodeJob::decoderPath() ? started.front() : 0;
 }
 
 // The job's one report; a null failure-less picture when it never came.
@@ -134,10 +100,10 @@ private slots:
         job.start(bytes, preview::FormatWmf);
         const preview::DecodedPicture decoded = waitForReport(spy);
         QVERIFY2(decoded.failure == preview::PictureFailure::CpuLimit || decoded.failure == preview::PictureFailure::TimeLimit,
-                 qPrintable(decoded.text + QStringLiteral(" / ") + decoded.detail));
-        QVERIFY2(decoded.detail.contains(QStringLiteral("CPU time limit")) ||
-                     decoded.detail.contains(QStringLiteral("took longer than")),
-                 qPrintable(decoded.detail));
+                 qPrintable(decoded.text + QStringLiteral(" / ") + decoded.detail.english()));
+        QVERIFY2(decoded.detail.english().contains(QStringLiteral("CPU time limit")) ||
+                     decoded.detail.english().contains(QStringLiteral("took longer than")),
+                 qPrintable(decoded.detail.english()));
     }
 
     // Photos as phones and cameras take them, far over the 128 MB Qt allows a picture by default,
@@ -179,14 +145,8 @@ private slots:
                 <= qMax(picture.width(), picture.height()));
         if (!quadrants)
             return;
-        for (const QPoint at : {QPoint(handed.width() / 4, handed.height() / 4), QPoint(handed.width() * 3 / 4, handed.height() / 4),
-                                QPoint(handed.width() / 4, handed.height() * 3 / 4),
-                                QPoint(handed.width() * 3 / 4, handed.height() * 3 / 4)}) {
-            const QRgb shown = decoded.image.pixel(at), expected = picture_bytes::quadrantColourAt(at, handed);
-            QVERIFY2(qAbs(qRed(shown) - qRed(expected)) <= 8 && qAbs(qGreen(shown) - qGreen(expected)) <= 8 &&
-                         qAbs(qBlue(shown) - qBlue(expected)) <= 8,
-                     qPrintable(QStringLiteral("at %1,%2: %3").arg(at.x()).arg(at.y()).arg(shown, 8, 16)));
-        }
+        const QString mismatch = picture_bytes::quadrantMismatch(decoded.image, 8);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
     // One pixel over the most that may be decoded, or a header that asks for far more: too large,
@@ -255,7 +215,7 @@ private slots:
         QCOMPARE(decoded.failure, failure);
         QCOMPARE(decoded.text, preview::pictureFailureText(failure));
         QVERIFY2(!decoded.text.contains(QStringLiteral("damaged")), qPrintable(decoded.text));
-        QVERIFY2(decoded.detail.contains(detail), qPrintable(decoded.detail));
+        QVERIFY2(decoded.detail.english().contains(detail), qPrintable(decoded.detail.english()));
     }
 
     // A decoder whose address space runs short (here: a limit the program was started under,

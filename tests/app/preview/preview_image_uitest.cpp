@@ -7,6 +7,7 @@
 #include "app/preview/CImageDlg.h"
 #include "app/preview/PreviewFileTypes.h"
 #include "tests/support/PictureTestBytes.h"
+#include "tests/support/PictureWindowOpening.h"
 #include "tests/support/SourceFixtures.h"
 
 #include <QBuffer>
@@ -63,10 +64,7 @@ private:
 
     void open(CImageDlg& dialog, const QByteArray& bytes, const QString& name, int format)
     {
-        dialog.DestroyWindow();
-        dialog.SetImage(bytes, name, format);
-        dialog.Create(&owner_);
-        dialog.ShowWindow(CImageDlg::SW_SHOWNORMAL);
+        openPictureWindow(dialog, owner_, bytes, name, format);
     }
 
 private slots:
@@ -182,10 +180,8 @@ private slots:
         const QSize shown = dialog.shownSize();
         QVERIFY2(qAbs(shown.width() - wanted.width()) <= 1 && qAbs(shown.height() - wanted.height()) <= 1,
                  qPrintable(QStringLiteral("%1 x %2").arg(shown.width()).arg(shown.height())));
-        for (const QPoint& at : {QPoint(shown.width() / 4, shown.height() / 4), QPoint(shown.width() * 3 / 4, shown.height() / 4),
-                                 QPoint(shown.width() / 4, shown.height() * 3 / 4),
-                                 QPoint(shown.width() * 3 / 4, shown.height() * 3 / 4)})
-            QVERIFY(closeTo(dialog.shownImage().pixel(at), picture_bytes::quadrantColourAt(at, shown), 8));
+        const QString mismatch = picture_bytes::quadrantMismatch(dialog.shownImage(), 8);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
     void emptyClientLeavesThePictureAsItIs()
