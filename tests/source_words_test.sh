@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The sources speak in this program's own terms: no comment, test, script or document names the
-# documents the program was planned from (by section number or as "the specification"), speaks
+# documents the program was planned from (by their section numbers or by their name), speaks
 # of "the original" program, or cites a resource by a bare number (menu 133, template 160,
 # control 1141) that no reader of this repository can look up: such numbers are named by the
 # constant that holds them.
