@@ -24,10 +24,11 @@ inline constexpr int kQtAllocationLimitMiB = static_cast<int>(kMaxPicturePixels 
 inline constexpr qint64 kMaxHandedPixels = 16LL * 1024 * 1024;
 inline constexpr int kMaxHandedSide = 32768;
 
-// Sides of up to 2^32 - 1 pixels, as headers give them.
+// Sides of any size a header may give (a BigTIFF's are 64-bit): compared without multiplying
+// them, since their product may not fit 64 bits.
 inline bool IsTooLargeToDecode(quint64 width, quint64 height)
 {
-    return width * height > static_cast<quint64>(kMaxPicturePixels);
+    return height != 0 && width > static_cast<quint64>(kMaxPicturePixels) / height;
 }
 
 inline bool IsTooLargeToDecode(QSize picture)

@@ -100,7 +100,7 @@ private slots:
         job.start(bytes, preview::FormatWmf);
         const preview::DecodedPicture decoded = waitForReport(spy);
         QVERIFY2(decoded.failure == preview::PictureFailure::CpuLimit || decoded.failure == preview::PictureFailure::TimeLimit,
-                 qPrintable(decoded.text + QStringLiteral(" / ") + decoded.detail.english()));
+                 qPrintable(decoded.text.english() + QStringLiteral(" / ") + decoded.detail.english()));
         QVERIFY2(decoded.detail.english().contains(QStringLiteral("CPU time limit")) ||
                      decoded.detail.english().contains(QStringLiteral("took longer than")),
                  qPrintable(decoded.detail.english()));
@@ -178,7 +178,7 @@ private slots:
         const preview::DecodedPicture decoded = waitForReport(spy);
         QCOMPARE(decoded.failure, preview::PictureFailure::TooLarge);
         QCOMPARE(decoded.text, preview::pictureFailureText(preview::PictureFailure::TooLarge));
-        QVERIFY(decoded.text.contains(QStringLiteral("too large")));
+        QVERIFY(decoded.text.english().contains(QStringLiteral("too large")));
         QVERIFY(decoded.image.isNull());
     }
 
@@ -214,7 +214,7 @@ private slots:
         const preview::DecodedPicture decoded = waitForReport(spy);
         QCOMPARE(decoded.failure, failure);
         QCOMPARE(decoded.text, preview::pictureFailureText(failure));
-        QVERIFY2(!decoded.text.contains(QStringLiteral("damaged")), qPrintable(decoded.text));
+        QVERIFY2(!decoded.text.english().contains(QStringLiteral("damaged")), qPrintable(decoded.text.english()));
         QVERIFY2(decoded.detail.english().contains(detail), qPrintable(decoded.detail.english()));
     }
 
