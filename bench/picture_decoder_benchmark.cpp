@@ -3,8 +3,10 @@
 // comparison, in flat quadrants (as the tests make them) and in fine gradients (which inflate to
 // more work). Each picture is decoded as the preview decodes it: the program run with the picture
 // on its standard input, its output read; the figures are the kernel's for that process.
-// Usage: picture_decoder_benchmark [--decoder PATH] [--runs N]
-//   PATH: the decoder to measure (default: the one beside this program), e.g. an older build's.
+// Usage: picture_decoder_benchmark [--decoder PATH]... [--runs N]
+//   PATH: a decoder to measure (default: the one beside this program); given more than once, each
+//   picture is decoded by each in turn, so that an older build's and this one's see the same
+//   pictures under the same load.
 #include "app/picturedecoder/PictureDecoderProtocol.h"
 #include "app/preview/PreviewFileTypes.h"
 
@@ -16,6 +18,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -140,47 +143,56 @@ void printLoad(const char* when)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv); // Qt's TIFF writer is a plugin, found through the application
-    QString decoder = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(picture_decoder::kProgramName));
+    QStringList decoders;
     int runs = 3;
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg = argv[i];
         if (arg == "--decoder" && i + 1 < argc)
-            decoder = QString::fromLocal8Bit(argv[++i]);
+            decoders.append(QString::fromLocal8Bit(argv[++i]));
         else if (arg == "--runs" && i + 1 < argc && std::atoi(argv[i + 1]) > 0)
             runs = std::atoi(argv[++i]);
         else {
-            std::fprintf(stderr, "usage: picture_decoder_benchmark [--decoder PATH] [--runs N]\n");
+            std::fprintf(stderr, "usage: picture_decoder_benchmark [--decoder PATH]... [--runs N]\n");
             return 2;
         }
     }
+    if (decoders.isEmpty())
+        decoders.append(QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(picture_decoder::kProgramName)));
     QTemporaryDir folder;
-    if (!folder.isValid() || !QFile::exists(decoder)) {
-        std::fprintf(stderr, "picture_decoder_benchmark: no decoder at %s\n", qPrintable(decoder));
-        return 1;
+    for (int d = 0; d < decoders.size(); ++d) {
+        if (!QFile::exists(decoders[d])) {
+            std::fprintf(stderr, "picture_decoder_benchmark: no decoder at %s\n", qPrintable(decoders[d]));
+            return 1;
+        }
+        std::printf("decoder %d: %s\n", d + 1, qPrintable(decoders[d]));
     }
-    std::printf("decoder: %s (CPU limit %d s)\n", qPrintable(decoder), picture_decoder::kCpuSeconds);
+    if (!folder.isValid())
+        return 1;
+    std::printf("CPU limit of the decoder: %d s; %d runs each\n", picture_decoder::kCpuSeconds, runs);
     printLoad("at the start");
-    std::printf("%-36s %8s %6s %11s %10s %23s %10s\n", "picture (8192 x 8192)", "file MB", "exit", "shown", "peak MiB",
-                "CPU s (min/median/max)", "of it sys");
+    std::printf("%-36s %3s %8s %5s %11s %9s %23s %9s\n", "picture (8192 x 8192)", "dec", "file MB", "exit", "shown",
+                "peak MiB", "CPU s (min/median/max)", "of it sys");
     for (const Picture& picture : kPictures) {
         const QString path = folder.filePath(QStringLiteral("picture"));
         if (!writePicture(picture, path)) {
             std::printf("%-36s cannot be written\n", picture.name);
             continue;
         }
-        std::vector<Run> done;
-        for (int i = 0; i < runs; ++i)
-            done.push_back(decode(decoder, path, picture.format));
-        std::sort(done.begin(), done.end(), [](const Run& a, const Run& b) { return a.cpuSeconds < b.cpuSeconds; });
-        const Run& median = done[done.size() / 2];
-        double peak = 0;
-        for (const Run& run : done)
-            peak = std::max(peak, run.peakMiB);
-        std::printf("%-36s %8.1f %6d %5dx%-5d %10.0f %7.2f /%6.2f /%6.2f %10.2f\n", picture.name,
-                    static_cast<double>(QFileInfo(path).size()) / 1e6, median.status, median.shown.width(),
-                    median.shown.height(), peak, done.front().cpuSeconds, median.cpuSeconds, done.back().cpuSeconds,
-                    median.systemSeconds);
-        std::fflush(stdout);
+        for (int d = 0; d < decoders.size(); ++d) {
+            std::vector<Run> done;
+            for (int i = 0; i < runs; ++i)
+                done.push_back(decode(decoders[d], path, picture.format));
+            std::sort(done.begin(), done.end(), [](const Run& a, const Run& b) { return a.cpuSeconds < b.cpuSeconds; });
+            const Run& median = done[done.size() / 2];
+            double peak = 0;
+            for (const Run& run : done)
+                peak = std::max(peak, run.peakMiB);
+            std::printf("%-36s %3d %8.1f %5d %5dx%-5d %9.0f %7.2f /%6.2f /%6.2f %9.2f\n", picture.name, d + 1,
+                        static_cast<double>(QFileInfo(path).size()) / 1e6, median.status, median.shown.width(),
+                        median.shown.height(), peak, done.front().cpuSeconds, median.cpuSeconds, done.back().cpuSeconds,
+                        median.systemSeconds);
+            std::fflush(stdout);
+        }
     }
     printLoad("at the end");
     return 0;

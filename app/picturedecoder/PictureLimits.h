@@ -13,7 +13,8 @@ namespace preview {
 // The most pixels a picture may have to be decoded: 8192 x 8192, more than a 48- or
 // 64-megapixel camera gives. A larger picture is reported as too large, never as damaged.
 inline constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
-// Qt reads 16-bit PNG and TIFF pictures into 8 bytes a pixel, everything else into fewer.
+// Qt reads TIFF pictures of 16-bit floating-point samples into 8 bytes a pixel, everything else
+// it reads into fewer (16-bit integer PNG and TIFF pictures are read a row at a time by ours).
 inline constexpr qint64 kMaxBytesPerPixel = 8;
 // What Qt's image readers may allocate for one picture (QImageReader::setAllocationLimit, in MiB):
 // a picture of the most pixels at the most bytes a pixel.
