@@ -2,27 +2,20 @@
 // here holds nothing that needs destroying, and the reading state lives in PngReading outside it.
 #include "app/picturedecoder/SixteenBitPng.h"
 
+#include "app/picturedecoder/RowReading.h"
 #include "app/picturedecoder/RowShrinker.h"
 
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace preview {
 namespace {
 
-struct Input {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t at = 0;
-};
-
 void readInput(png_structp png, png_bytep out, size_t count)
 {
-    auto* input = static_cast<Input*>(png_get_io_ptr(png));
+    auto* input = static_cast<PictureInput*>(png_get_io_ptr(png));
     if (count > input->size - input->at)
         png_error(png, "the picture ends early");
     std::memcpy(out, input->data + input->at, count);
@@ -35,7 +28,7 @@ void ignoreWarning(png_structp, png_const_charp) {}
 class PngReading {
 public:
     explicit PngReading(QByteArrayView bytes)
-        : input_{reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<size_t>(bytes.size()), 0}
+        : input_{bytes.data(), static_cast<uint64_t>(bytes.size()), 0}
     {
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, ignoreWarning);
         if (png_ != nullptr)
@@ -52,7 +45,7 @@ public:
     png_infop info() const { return info_; }
 
 private:
-    Input input_;
+    PictureInput input_;
     png_structp png_ = nullptr;
     png_infop info_ = nullptr;
 };
@@ -105,21 +98,14 @@ bool readAllRows(png_structp png, png_bytepp rows)
     return true;
 }
 
-struct FreeBlock {
-    void operator()(void* block) const { std::free(block); }
-};
-using Block = std::unique_ptr<uint8_t[], FreeBlock>;
-
-Block allocate(size_t bytes) { return Block(static_cast<uint8_t*>(std::malloc(bytes))); }
-
 // An interlaced picture gives every row in each of its seven passes, so all its rows are held,
 // at 8 bits, until the last pass.
 DecodedPicture readInterlaced(png_structp png, RowShrinker& shrinker, QSize size)
 {
     const size_t rowBytes = static_cast<size_t>(size.width()) * 4;
     const size_t height = static_cast<size_t>(size.height());
-    const Block pixels = allocate(rowBytes * height);
-    const auto rows = std::unique_ptr<png_bytep[], FreeBlock>(static_cast<png_bytep*>(std::malloc(height * sizeof(png_bytep))));
+    const Block<uint8_t> pixels = allocateBlock<uint8_t>(rowBytes * height);
+    const Block<png_bytep> rows = allocateBlock<png_bytep>(height);
     if (!pixels || !rows)
         return failedPicture(PictureFailure::MemoryLimit);
     for (size_t y = 0; y < height; ++y)
@@ -151,7 +137,7 @@ std::optional<DecodedPicture> DecodeSixteenBitPng(QByteArrayView bytes)
         return failedPicture(PictureFailure::MemoryLimit);
     if (interlaced)
         return readInterlaced(reading.png(), shrinker, size);
-    const Block row = allocate(static_cast<size_t>(width) * 4);
+    const Block<uint8_t> row = allocateBlock<uint8_t>(static_cast<size_t>(width) * 4);
     if (!row)
         return failedPicture(PictureFailure::MemoryLimit);
     if (!readRows(reading.png(), row.get(), &shrinker, height))

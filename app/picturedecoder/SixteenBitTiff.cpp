@@ -2,28 +2,22 @@
 // directory's strips a row at a time or its tiles a row of tiles at a time.
 #include "app/picturedecoder/SixteenBitTiff.h"
 
+#include "app/picturedecoder/RowReading.h"
 #include "app/picturedecoder/RowShrinker.h"
 
 #include <tiffio.h>
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 namespace preview {
 namespace {
 
-struct Input {
-    const char* data = nullptr;
-    toff_t size = 0;
-    toff_t at = 0;
-};
-
 tmsize_t readInput(thandle_t handle, void* out, tmsize_t count)
 {
-    auto* input = static_cast<Input*>(handle);
+    auto* input = static_cast<PictureInput*>(handle);
     if (count < 0 || input->at > input->size)
         return -1;
     const toff_t got = std::min<toff_t>(static_cast<toff_t>(count), input->size - input->at);
@@ -36,7 +30,7 @@ tmsize_t refuseWrite(thandle_t, void*, tmsize_t) { return -1; }
 
 toff_t seekInput(thandle_t handle, toff_t offset, int whence)
 {
-    auto* input = static_cast<Input*>(handle);
+    auto* input = static_cast<PictureInput*>(handle);
     const toff_t base = whence == SEEK_CUR ? input->at : whence == SEEK_END ? input->size : 0;
     if (offset > UINT64_MAX - base)
         return static_cast<toff_t>(-1);
@@ -45,11 +39,11 @@ toff_t seekInput(thandle_t handle, toff_t offset, int whence)
 }
 
 int closeInput(thandle_t) { return 0; }
-toff_t inputSize(thandle_t handle) { return static_cast<Input*>(handle)->size; }
+toff_t inputSize(thandle_t handle) { return static_cast<PictureInput*>(handle)->size; }
 
 int mapInput(thandle_t handle, void** base, toff_t* size)
 {
-    auto* input = static_cast<Input*>(handle);
+    auto* input = static_cast<PictureInput*>(handle);
     *base = const_cast<char*>(input->data); // opened for reading only: libtiff never writes to it
     *size = input->size;
     return 1;
@@ -63,7 +57,7 @@ struct CloseTiff {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
 };
 
-std::unique_ptr<TIFF, CloseTiff> openSilently(Input& input)
+std::unique_ptr<TIFF, CloseTiff> openSilently(PictureInput& input)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (options == nullptr)
@@ -153,18 +147,6 @@ void toRgba(const Layout& layout, const RowSamples& row, uint8_t* out)
     }
 }
 
-struct FreeBlock {
-    void operator()(void* block) const { std::free(block); }
-};
-template <class T>
-using Block = std::unique_ptr<T[], FreeBlock>;
-
-template <class T>
-Block<T> allocate(size_t count)
-{
-    return Block<T>(static_cast<T*>(std::malloc(count * sizeof(T))));
-}
-
 // Rows of the picture, each held only while it is made 8-bit and handed on.
 class RowReader {
 public:
@@ -173,7 +155,7 @@ public:
     // Allocates the 8-bit row; false when it cannot.
     bool start()
     {
-        rgba_ = allocate<uint8_t>(static_cast<size_t>(layout_.width) * 4);
+        rgba_ = allocateBlock<uint8_t>(static_cast<size_t>(layout_.width) * 4);
         return rgba_ != nullptr;
     }
     void hand(const RowSamples& row)
@@ -191,7 +173,7 @@ private:
 
 // Strips are read a row at a time. libtiff decodes a strip from its start, so each plane is read
 // through a handle of its own, every one going down its plane in order.
-DecodedPicture readStrips(Input& input, TIFF* tiff, const Layout& layout, RowReader& rows)
+DecodedPicture readStrips(PictureInput& input, TIFF* tiff, const Layout& layout, RowReader& rows)
 {
     const int handles = layout.planes ? layout.used() : 1;
     const size_t rowSamples = static_cast<size_t>(layout.width) * (layout.planes ? 1 : static_cast<size_t>(layout.samples));
@@ -199,13 +181,13 @@ DecodedPicture readStrips(Input& input, TIFF* tiff, const Layout& layout, RowRea
         return failedPicture(PictureFailure::Damaged);
     std::unique_ptr<TIFF, CloseTiff> more[3];
     Block<uint16_t> buffers[4];
-    Input inputs[3] = {{input.data, input.size, 0}, {input.data, input.size, 0}, {input.data, input.size, 0}};
+    PictureInput inputs[3] = {{input.data, input.size, 0}, {input.data, input.size, 0}, {input.data, input.size, 0}};
     RowSamples row;
     row.step = layout.planes ? 1 : static_cast<size_t>(layout.samples);
     for (int h = 0; h < handles; ++h) {
         if (h > 0 && !(more[h - 1] = openSilently(inputs[h - 1])))
             return failedPicture(PictureFailure::Damaged);
-        buffers[h] = allocate<uint16_t>(rowSamples);
+        buffers[h] = allocateBlock<uint16_t>(rowSamples);
         if (!buffers[h])
             return failedPicture(PictureFailure::MemoryLimit);
     }
@@ -234,10 +216,10 @@ DecodedPicture readTiles(TIFF* tiff, const Layout& layout, RowReader& rows)
         return failedPicture(PictureFailure::Damaged);
     const size_t rowSamples = static_cast<size_t>(layout.width) * pixelSamples;
     const size_t bandRows = std::min(tileHeight, layout.height);
-    const Block<uint16_t> tile = allocate<uint16_t>(tileSamples);
+    const Block<uint16_t> tile = allocateBlock<uint16_t>(tileSamples);
     Block<uint16_t> bands[4];
     for (int p = 0; p < planes; ++p)
-        if (!(bands[p] = allocate<uint16_t>(rowSamples * bandRows)))
+        if (!(bands[p] = allocateBlock<uint16_t>(rowSamples * bandRows)))
             return failedPicture(PictureFailure::MemoryLimit);
     if (!tile)
         return failedPicture(PictureFailure::MemoryLimit);
@@ -267,7 +249,7 @@ DecodedPicture readTiles(TIFF* tiff, const Layout& layout, RowReader& rows)
 
 std::optional<DecodedPicture> DecodeSixteenBitTiff(QByteArrayView bytes)
 {
-    Input input{bytes.data(), static_cast<toff_t>(bytes.size()), 0};
+    PictureInput input{bytes.data(), static_cast<uint64_t>(bytes.size()), 0};
     const auto tiff = openSilently(input);
     if (!tiff)
         return std::nullopt;
