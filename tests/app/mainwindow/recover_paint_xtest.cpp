@@ -76,22 +76,36 @@ class RecoverPaintTest : public QObject {
     Q_OBJECT
 
     TestSettings settings_;
+    std::unique_ptr<RecordingUiServices> ui_;
+    std::unique_ptr<QTemporaryDir> destination_;
+    std::unique_ptr<CopierWindow> window_;
 
 private slots:
     void initTestCase() { useDiskImages({"/nonexistent-qorvane-folder/disk0.img"}); }
 
-    void init() { ScanRunning = false; }
+    // A main window on the screen, whose Recover copies into a folder of the test's own.
+    void init()
+    {
+        ScanRunning = false;
+        ui_ = std::make_unique<RecordingUiServices>();
+        destination_ = std::make_unique<QTemporaryDir>();
+        ui_->folderAnswer = destination_->path();
+        window_ = openCopierWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    void cleanup()
+    {
+        window_.reset();
+        destination_.reset();
+        ui_.reset();
+    }
 
     void saveWindowIsOnTheScreenBeforeTheFirstCopy()
     {
-        RecordingUiServices ui;
-        QTemporaryDir destination;
-        ui.folderAnswer = destination.path();
-        auto window = openCopierWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        CSaveDataDlg* save = window->saveProgress;
+        CSaveDataDlg* save = window_->saveProgress;
         int paintsBeforeFirstCopy = 0;
-        recoverHoldingTheFirstCopy(*window, paintsBeforeFirstCopy, [&] {
+        recoverHoldingTheFirstCopy(*window_, paintsBeforeFirstCopy, [&] {
             QVERIFY(save->windowHandle() != nullptr);
             QVERIFY(save->windowHandle()->isExposed());
             QVERIFY(save->bar()->isVisible());
@@ -104,24 +118,19 @@ private slots:
     // recovery copies every file, opens the destination, and then the window closes.
     void aCloseFromTheWindowManagerIsKeptUntilTheRecoveryEnds()
     {
-        RecordingUiServices ui;
-        QTemporaryDir destination;
-        ui.folderAnswer = destination.path();
-        auto window = openCopierWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         int paintsBeforeFirstCopy = 0;
-        recoverHoldingTheFirstCopy(*window, paintsBeforeFirstCopy, [&] {
+        recoverHoldingTheFirstCopy(*window_, paintsBeforeFirstCopy, [&] {
             WindowManagerClose close;
-            close.send(window.get());
+            close.send(window_.get());
             QTRY_VERIFY(close.arrived);
             QCoreApplication::processEvents(); // the close reaches the window, which keeps it
-            QVERIFY(window->isVisible());
-            QVERIFY(window->RecoveryRunning());
+            QVERIFY(window_->isVisible());
+            QVERIFY(window_->RecoveryRunning());
         });
-        QCOMPARE(window->lastRecovery.recovered, uint64_t(2));
-        QCOMPARE(ui.openedUrls.size(), 1);
-        QTRY_VERIFY(!window->isVisible());
-        QCOMPARE(window->result(), int(QDialog::Rejected));
+        QCOMPARE(window_->lastRecovery.recovered, uint64_t(2));
+        QCOMPARE(ui_->openedUrls.size(), 1);
+        QTRY_VERIFY(!window_->isVisible());
+        QCOMPARE(window_->result(), int(QDialog::Rejected));
     }
 };
 

@@ -87,6 +87,32 @@ class RecoverTest : public QObject {
         window_->ntfsDrive = openFixtureDrive();
     }
 
+    // A recovery of `files` marked files whose copies take a while each, counted in `copies`;
+    // the copy of `failing` fails. In the rows where the walk has begun, it returns after the
+    // first copy.
+    void startSlowRecovery(CopierWindow& window, int files, std::atomic<int>& copies, const QString& failing = {})
+    {
+        QFETCH(bool, walkBegun);
+        window.copier = [&copies, failing](const FileNode& file) {
+            ++copies;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (file.name() == failing)
+                return CopyOutResult::failure(QStringLiteral("cannot write"), file.name());
+            return CopyOutResult::success(1, file.name());
+        };
+        showMarkedFiles(window, files, 1);
+        window.OnRecover();
+        if (walkBegun)
+            QTRY_VERIFY_WITH_TIMEOUT(copies.load() > 0, 10000);
+    }
+    // The rows of the tests that act before the walk begins and during it.
+    static void walkBegunRows()
+    {
+        QTest::addColumn<bool>("walkBegun");
+        QTest::newRow("before the walk begins") << false;
+        QTest::newRow("during the walk") << true;
+    }
+
 private slots:
     void initTestCase() { QVERIFY2(useDiskImages({"ntfs-4k.img", "fat16.img"}), "fixture images are not built"); }
 
@@ -385,27 +411,13 @@ private slots:
 
     // The window going away (the program ends) stops the walk after the file it is copying and
     // joins it: nothing of the window is used afterwards.
-    void destroyingTheWindowStopsAndJoinsTheWalk_data()
-    {
-        QTest::addColumn<bool>("walkBegun");
-        QTest::newRow("before the walk begins") << false;
-        QTest::newRow("during the walk") << true;
-    }
+    void destroyingTheWindowStopsAndJoinsTheWalk_data() { walkBegunRows(); }
     void destroyingTheWindowStopsAndJoinsTheWalk()
     {
-        QFETCH(bool, walkBegun);
         constexpr int kFiles = 200;
         auto window = openCopierWindow();
         std::atomic<int> copies{0};
-        window->copier = [&](const FileNode& file) {
-            ++copies;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            return CopyOutResult::success(1, file.name());
-        };
-        showMarkedFiles(*window, kFiles, 1);
-        window->OnRecover();
-        if (walkBegun)
-            QTRY_VERIFY_WITH_TIMEOUT(copies.load() > 0, 10000);
+        startSlowRecovery(*window, kFiles, copies);
         window.reset();
         const int atDestruction = copies.load();
         QTest::qWait(1200); // past the start of a window that is never painted
@@ -415,31 +427,15 @@ private slots:
 
     // A close of the main window while the "Save" window shows is kept: every marked file is
     // copied, the end's box and the destination are shown, and then the window closes.
-    void aCloseDuringTheRecoveryEndsTheProgramAfterIt_data()
-    {
-        QTest::addColumn<bool>("walkBegun");
-        QTest::newRow("before the walk begins") << false;
-        QTest::newRow("during the walk") << true;
-    }
+    void aCloseDuringTheRecoveryEndsTheProgramAfterIt_data() { walkBegunRows(); }
     void aCloseDuringTheRecoveryEndsTheProgramAfterIt()
     {
-        QFETCH(bool, walkBegun);
         constexpr int kFiles = 20;
         auto window = openCopierWindow();
-        std::atomic<int> copies{0};
-        window->copier = [&](const FileNode& file) {
-            ++copies;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (file.name() == QStringLiteral("3.bin"))
-                return CopyOutResult::failure(QStringLiteral("cannot write"), file.name());
-            return CopyOutResult::success(1, file.name());
-        };
         bool openAtTheEndBox = false;
         ui_->onBox = [&](const RecordingUiServices::Box&) { openAtTheEndBox = window->isVisible(); };
-        showMarkedFiles(*window, kFiles, 1);
-        window->OnRecover();
-        if (walkBegun)
-            QTRY_VERIFY_WITH_TIMEOUT(copies.load() > 0, 10000);
+        std::atomic<int> copies{0};
+        startSlowRecovery(*window, kFiles, copies, QStringLiteral("3.bin"));
         QCoreApplication::postEvent(window.get(), new QCloseEvent);
         QTRY_VERIFY_WITH_TIMEOUT(!window->RecoveryRunning(), 20000);
         QCOMPARE(copies.load(), kFiles);

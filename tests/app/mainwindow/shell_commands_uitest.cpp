@@ -280,7 +280,7 @@ private slots:
     }
 
     // Tab and Shift+Tab walk the tab bar and the panes of the tab shown and come round again;
-    // the list is left at once, whatever cell is current in it.
+    // the list is left at once rather than walked cell by cell.
     void tabWalksTheTabBarAndTheShownPanes_data()
     {
         QTest::addColumn<bool>("resultTab");
