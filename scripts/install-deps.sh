@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   fdisk dosfstools exfatprogs mtools ntfs-3g ntfs-3g-dev sleuthkit
   xvfb xauth
+  libxcb1-dev  # a window test sends the display's close request itself
 )
 # One query for all: a missing package is one dpkg does not list as installed.
 declare -A installed=()

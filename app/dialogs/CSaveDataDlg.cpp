@@ -39,7 +39,6 @@ CSaveDataDlg::CSaveDataDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("saveProgress"));
     setWindowTitle(QStringLiteral("Recovery"));
-    setWindowModality(Qt::ApplicationModal);
     for (const TemplateText& t : {kCopiedCaption, kElapsedCaption}) {
         auto* label = new QLabel(QString::fromLatin1(t.text), this);
         label->setProperty("dialogUnits", QPoint(t.x, t.y));
@@ -117,8 +116,16 @@ void CSaveDataDlg::paintEvent(QPaintEvent* event)
         QTimer::singleShot(0, this, &CSaveDataDlg::RunPendingStart);
 }
 
+void CSaveDataDlg::showEvent(QShowEvent* event)
+{
+    if (parentWidget() != nullptr)
+        parentBlocked_ = std::make_unique<WindowInputBlock>(parentWidget()->window());
+    ProgressDialogBase::showEvent(event);
+}
+
 void CSaveDataDlg::hideEvent(QHideEvent* event)
 {
+    parentBlocked_.reset();
     elapsedTicker_.stop();
     ProgressDialogBase::hideEvent(event);
 }

@@ -1,9 +1,11 @@
 // The recovery progress dialog ("Recovery", titled "Save" while a recovery runs): a bar of 50
 // steps, the bytes copied so far and the time elapsed, and no Cancel button, so it stays running
-// for the whole recovery. It is modal: the main window takes no input while the copy walk runs on
-// its worker. Main thread only.
+// for the whole recovery. While it shows, the window it belongs to (its parent, the main window)
+// takes no input, as behind a modal dialog, but still receives a close, which the main window
+// keeps until the recovery's end. Main thread only.
 #pragma once
 
+#include "app/dialogs/WindowInputBlock.h"
 #include "app/progress/ProgressDialogBase.h"
 
 #include <QElapsedTimer>
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QLabel;
 
@@ -41,6 +44,7 @@ public slots:
 protected:
     void onCreate() override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -53,4 +57,5 @@ private:
     QTimer elapsedTicker_;
     QTimer startFallback_;
     std::function<void()> pendingStart_;
+    std::unique_ptr<WindowInputBlock> parentBlocked_; // while shown
 };

@@ -8,6 +8,7 @@
 #include "app/progress/CProgressDialog.h"
 #include "app/dialogs/CSaveDataDlg.h"
 #include "app/mainwindow/DialogUnits.h"
+#include "app/mainwindow/MenuBarStyle.h"
 #include "app/find/FindMarkEngine.h"
 #include "app/find/FindMarkSettings.h"
 #include "app/results/ResultViews.h"
@@ -85,6 +86,7 @@ void CUndeleteDlg::CreateDialogWindow()
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
     menuBar_ = new QMenuBar(this);
+    MenuBarStyle::Apply(menuBar_);
     frame->setMenuBar(menuBar_);
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
@@ -199,8 +201,15 @@ void CUndeleteDlg::OnClose()
     OnDestroy();
 }
 
+// A close during a recovery waits for the recovery's end: every marked file is copied and the
+// end is told, and then the window closes (OnRecoveryEnd).
 void CUndeleteDlg::closeEvent(QCloseEvent* event)
 {
+    if (recovering_) {
+        closeAfterRecovery_ = true;
+        event->ignore();
+        return;
+    }
     OnClose();
     event->accept();
 }

@@ -255,6 +255,10 @@ private:
     void FillDriveTree();
     void LoadMainMenu();
     void CreateStatusBar();
+    // The keyboard's ways to the tabs and the menu bar (CUndeleteDlgKeyboard.cpp).
+    void SetUpKeyboard();
+    void ChooseNextTab(int step);
+    void OpenMenuBar();
 
     QMenu* LoadMenu(int menuId, QWidget* parent);
     void ApplyToolbarTexts();
@@ -304,6 +308,7 @@ private:
 
     bool created_ = false;
     bool recovering_ = false;
+    bool closeAfterRecovery_ = false; // the window was asked to close while a recovery ran
     QWidget* client_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
     std::array<QAction*, ToolbarButtonCount> toolbarActions_{};

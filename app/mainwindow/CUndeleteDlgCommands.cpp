@@ -92,6 +92,7 @@ void CUndeleteDlg::OnSwitchPage(int tab)
 // other pane about to be hidden; an item view asked to pass it on moves its own current row
 // instead and keeps the focus while hidden, and the user's keys then mark and select what cannot
 // be seen. So the focus goes into the shown panes first, and only then are the others hidden.
+// A tab bar that has the focus keeps it: its arrows choose the tab, as a tab control's do.
 void CUndeleteDlg::ShowPanes(bool disks)
 {
     const std::array<QWidget*, 2> disksPanes{driveTree, infoPanel};
@@ -100,7 +101,8 @@ void CUndeleteDlg::ShowPanes(bool disks)
     const auto& hidden = disks ? resultPanes : disksPanes;
     for (QWidget* pane : shown)
         pane->show();
-    shown[0]->setFocus(Qt::OtherFocusReason);
+    if (focusWidget() != tabBar)
+        shown[0]->setFocus(Qt::OtherFocusReason);
     for (QWidget* pane : hidden)
         pane->hide();
 }

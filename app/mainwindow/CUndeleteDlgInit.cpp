@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTreeWidget>
 
 #include <optional>
 
@@ -39,11 +40,15 @@ bool CUndeleteDlg::OnInitDialog()
     FillDriveTree();
     scanControl.stop = true;
     LoadMainMenu();
+    SetUpKeyboard();
     CreateStatusBar();
     SignatureScanner().BuildSignatureTable();
     // The scan-mode dialog's "RAW Settings" opens the file-types dialog.
     CScanWizard::SetRawSettingsHandler([](QWidget*) { RunFileTypesDialog(); });
     OnSize();
+    // Tab goes round the left pane, the right pane and the tab bar, which comes first in the
+    // window: the drive tree, not the tab bar, has the focus at start.
+    driveTree->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
@@ -56,8 +61,9 @@ void CUndeleteDlg::SetUpTabs()
     tabBar->setExpanding(false);
     tabBar->setFont(QFont(QStringLiteral("Tahoma"), 8));
     // Only the user's choice notifies (SelectTab blocks the signal), also a click on the tab that
-    // is already chosen. The mouse alone chooses: the tab bar takes no keyboard focus.
-    tabBar->setFocusPolicy(Qt::NoFocus);
+    // is already chosen. As a tab control, the bar takes the focus by Tab, and then the arrows
+    // choose; a click chooses without taking the focus from the panes.
+    tabBar->setFocusPolicy(Qt::TabFocus);
     connect(tabBar, &QTabBar::currentChanged, this, &CUndeleteDlg::OnSwitchPage);
     connect(tabBar, &QTabBar::tabBarClicked, this, [this](int tab) {
         if (tab == tabBar->currentIndex())

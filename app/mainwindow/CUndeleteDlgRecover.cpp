@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 QString DestinationFolder;
 
@@ -132,8 +133,8 @@ std::optional<RecoveryPlan> CUndeleteDlg::PlanCopies(platform::DestinationFolder
     return PlanRecovery(source, destination);
 }
 
-// The copy walk runs on a worker once the "Save" window is on the screen; the modal window keeps
-// every other input away until the end sequence has run on the main thread.
+// The copy walk runs on a worker once the "Save" window is on the screen; that window keeps the
+// main window's input away until the end sequence has run on the main thread.
 void CUndeleteDlg::StartRecovery()
 {
     const QString folder = QDir(DestinationFolder).absolutePath();
@@ -182,7 +183,9 @@ void CUndeleteDlg::OnRecoveryEnd(const RecoveryStats& stats)
                                                "show this folder.")
                                     .arg(QDir::toNativeSeparators(QDir(DestinationFolder).absolutePath())),
                                 ApplicationBaseName(), UiServices::Ok, UiServices::Information);
-    recovering_ = false; // the very last step: no command runs during the end's message boxes
+    recovering_ = false; // no command runs during the end's message boxes
+    if (std::exchange(closeAfterRecovery_, false))
+        close();
 }
 
 bool CUndeleteDlg::BrowseForFolder(QString& path, const QString& initialFolder)

@@ -2,6 +2,7 @@
 #include "app/results/CListCtrlEx.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyle>
 
 #include <algorithm>
@@ -14,6 +15,9 @@ CListCtrlEx::CListCtrlEx(QWidget* parent) : QTableView(parent), model_(new Resul
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the list for the next control, as it leaves a list of rows anywhere; the arrows
+    // move between the rows.
+    setTabKeyNavigation(false);
     setShowGrid(true);
     setWordWrap(false);
     setIconSize(QSize(16, 16));
@@ -68,6 +72,21 @@ int CListCtrlEx::titleWidth(const QString& title) const
     const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     const int arrow = header->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, header);
     return header->fontMetrics().horizontalAdvance(title) + 3 * margin + arrow;
+}
+
+// The check box belongs to the row, whichever of its cells is the current one; the view itself
+// would toggle it only from the Name cell, which holds it.
+void CListCtrlEx::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    if (event->key() != Qt::Key_Space || event->modifiers() != Qt::NoModifier || !current.isValid()) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    const QModelIndex box = current.siblingAtColumn(ResultListModel::NameColumn);
+    const bool checked = box.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    model_->setData(box, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    event->accept();
 }
 
 void CListCtrlEx::SelectNode(const FileNode* node)

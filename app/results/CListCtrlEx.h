@@ -1,6 +1,6 @@
 // The result list: the selected folder's entries with check boxes, in the columns Name, Size,
-// Created, Modified and Id. A click on a check box marks the entry and reports the row through
-// checkboxClicked.
+// Created, Modified and Id. A click on a check box, or Space on a row, marks the entry and reports
+// the row through checkboxClicked. Tab moves on to the next control.
 #pragma once
 
 #include "app/results/ResultListModel.h"
@@ -40,6 +40,9 @@ public:
     FileNode* NodeAt(int row) const { return model_->nodeAt(row); }
     // The entries of the selected rows, in row order.
     std::vector<FileNode*> SelectedNodes() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 signals:
     // The user toggled the check box of `row`; its entry's mark is already set.

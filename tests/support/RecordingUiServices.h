@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 class RecordingUiServices : public UiServices {
 public:
     struct Box {
@@ -25,6 +27,8 @@ public:
                       bool defaultCancel) override
     {
         boxes.append({text, caption, buttons, icon, defaultCancel});
+        if (onBox)
+            onBox(boxes.last());
         return answers.isEmpty() ? AnswerOk : answers.takeFirst();
     }
     QString browseForFolder(QWidget*, const QString& title, const QString& startFolder) override
@@ -46,6 +50,7 @@ public:
     QString folderAnswer;       // what the folder browser returns
     QList<QUrl> openedUrls;
     bool openSucceeds = true;   // false: no program could open what was asked
+    std::function<void(const Box&)> onBox; // runs as each box is shown
 
 private:
     UiServices* previous_ = nullptr;

@@ -1,8 +1,9 @@
 // The Recover command offscreen, with the interface seam's fake answering the browser and the
 // boxes: the checks before the walk, the same-drive warning by device identity, the files on
 // disk afterwards, the cleared marks, the summary of failures and the opened destination (or the
-// box that says where it is). The walk runs on a worker behind the modal "Save" window, which is
-// painted before the first file is copied; closing the main window stops and joins the walk.
+// box that says where it is). The walk runs on a worker behind the "Save" window, which is painted
+// before the first file is copied and keeps the main window's input away; a close of the main
+// window waits for the recovery's end, and the window going away stops and joins the walk.
 #include "tests/support/RecoveryDriving.h"
 
 #include "app/dialogs/CSaveDataDlg.h"
@@ -14,12 +15,15 @@
 #include "tests/disk/recovery/RecoveryTestTree.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLocale>
 #include <QTreeWidget>
 #include <QProgressBar>
+#include <QTabBar>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -81,6 +85,32 @@ class RecoverTest : public QObject {
         window_->scanMode = 0;
         window_->scanReader = ScanReader::Ntfs;
         window_->ntfsDrive = openFixtureDrive();
+    }
+
+    // A recovery of `files` marked files whose copies take a while each, counted in `copies`;
+    // the copy of `failing` fails. In the rows where the walk has begun, it returns after the
+    // first copy.
+    void startSlowRecovery(CopierWindow& window, int files, std::atomic<int>& copies, const QString& failing = {})
+    {
+        QFETCH(bool, walkBegun);
+        window.copier = [&copies, failing](const FileNode& file) {
+            ++copies;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (file.name() == failing)
+                return CopyOutResult::failure(QStringLiteral("cannot write"), file.name());
+            return CopyOutResult::success(1, file.name());
+        };
+        showMarkedFiles(window, files, 1);
+        window.OnRecover();
+        if (walkBegun)
+            QTRY_VERIFY_WITH_TIMEOUT(copies.load() > 0, 10000);
+    }
+    // The rows of the tests that act before the walk begins and during it.
+    static void walkBegunRows()
+    {
+        QTest::addColumn<bool>("walkBegun");
+        QTest::newRow("before the walk begins") << false;
+        QTest::newRow("during the walk") << true;
     }
 
 private slots:
@@ -306,7 +336,16 @@ private slots:
             QCOMPARE(save->bar()->value(), 2);
             QCOMPARE(save->copiedLabel()->text(), QStringLiteral("0 bytes"));
             QVERIFY2(save->elapsedLabel()->text().startsWith("0:00:"), qPrintable(save->elapsedLabel()->text()));
-            QCOMPARE(QApplication::activeModalWidget(), save);
+            // The main window takes no input: a click on its "Result" tab, and its keys pressed on
+            // it or on the "Save" window, leave the tabs and the menu bar as they are.
+            const QPoint resultTab = window->tabBar->mapTo(window.get(), window->tabBar->tabRect(window->resultTab).center());
+            QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, resultTab);
+            for (QWindow* target : {window->windowHandle(), save->windowHandle()}) {
+                QTest::keyClick(target, Qt::Key_Tab, Qt::ControlModifier);
+                QTest::keyClick(target, Qt::Key_F10);
+            }
+            QCOMPARE(window->tabBar->currentIndex(), window->disksTab);
+            QCOMPARE(QApplication::activePopupWidget(), nullptr);
             window->DispatchCommand(ID_SCAN_DISK);
             QCOMPARE(window->scanWizardRuns, 0);
         });
@@ -370,34 +409,42 @@ private slots:
         QCOMPARE(window->lastRecovery.failed, uint64_t(0));
     }
 
-    void closingTheWindowStopsAndJoinsTheWalk_data()
+    // The window going away (the program ends) stops the walk after the file it is copying and
+    // joins it: nothing of the window is used afterwards.
+    void destroyingTheWindowStopsAndJoinsTheWalk_data() { walkBegunRows(); }
+    void destroyingTheWindowStopsAndJoinsTheWalk()
     {
-        QTest::addColumn<bool>("walkBegun");
-        QTest::newRow("before the walk begins") << false;
-        QTest::newRow("during the walk") << true;
-    }
-    void closingTheWindowStopsAndJoinsTheWalk()
-    {
-        QFETCH(bool, walkBegun);
         constexpr int kFiles = 200;
         auto window = openCopierWindow();
         std::atomic<int> copies{0};
-        window->copier = [&](const FileNode& file) {
-            ++copies;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            return CopyOutResult::success(1, file.name());
-        };
-        showMarkedFiles(*window, kFiles, 1);
-        window->OnRecover();
-        if (walkBegun)
-            QTRY_VERIFY_WITH_TIMEOUT(copies.load() > 0, 10000);
-        window->close();
-        const int atClose = copies.load();
-        QVERIFY(!window->RecoveryRunning());
-        QTest::qWait(1200); // past the start of a window that is never painted
-        QCOMPARE(copies.load(), atClose);
-        QVERIFY(atClose < kFiles);
+        startSlowRecovery(*window, kFiles, copies);
         window.reset();
+        const int atDestruction = copies.load();
+        QTest::qWait(1200); // past the start of a window that is never painted
+        QCOMPARE(copies.load(), atDestruction);
+        QVERIFY(atDestruction < kFiles);
+    }
+
+    // A close of the main window while the "Save" window shows is kept: every marked file is
+    // copied, the end's box and the destination are shown, and then the window closes.
+    void aCloseDuringTheRecoveryEndsTheProgramAfterIt_data() { walkBegunRows(); }
+    void aCloseDuringTheRecoveryEndsTheProgramAfterIt()
+    {
+        constexpr int kFiles = 20;
+        auto window = openCopierWindow();
+        bool openAtTheEndBox = false;
+        ui_->onBox = [&](const RecordingUiServices::Box&) { openAtTheEndBox = window->isVisible(); };
+        std::atomic<int> copies{0};
+        startSlowRecovery(*window, kFiles, copies, QStringLiteral("3.bin"));
+        QCoreApplication::postEvent(window.get(), new QCloseEvent);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->RecoveryRunning(), 20000);
+        QCOMPARE(copies.load(), kFiles);
+        QCOMPARE(window->lastRecovery.recovered, uint64_t(kFiles - 1));
+        QCOMPARE(ui_->boxes.size(), 1);
+        QVERIFY2(openAtTheEndBox, "the window closed before the end's box");
+        QCOMPARE(ui_->openedUrls.size(), 1);
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(window->result(), int(QDialog::Rejected));
     }
 
     void nothingHappensWhileAScanRuns()

@@ -1,12 +1,16 @@
 // Commands of the main window: the toolbar rows and the menus' enabled states in every situation,
-// the accelerator, the context menus, the keys, closing the window and the scan guard.
+// the accelerator, the context menus, the keys, closing the window and the scan guard; and the
+// keyboard alone reaching the panes, the tabs and the menu bar.
 #include "tests/support/ScanDriving.h"
 
 #include "app/mainwindow/CUndeleteApp.h"
 #include "app/progress/ScanRunner.h"
 #include "app/language/Translate.h"
+#include "disk/tree/FileMarks.h"
+#include "disk/tree/FileNode.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -32,17 +36,61 @@ QList<int> dispatched(const QSignalSpy& spy)
 
 void clickTab(QTabBar* tabBar, int index) { QTest::mouseClick(tabBar, Qt::LeftButton, {}, tabBar->tabRect(index).center()); }
 
+// A found-file tree of one folder with three files, shown in the result views.
+void showSmallResult(CUndeleteDlg& w)
+{
+    FileNode* root = makeResultRoot();
+    auto* folder = new FileNode(QStringLiteral("docs"));
+    folder->isFolder = 1;
+    root->AddChild(folder);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        folder->AddChild(new FileNode(QString::fromLatin1(name)));
+    FinishTree(root);
+    w.ShowResultTree(root);
+}
+
+// A key pressed on the window, as the display delivers it: to the widget with the focus.
+void press(CUndeleteDlg& w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(w.windowHandle(), key, modifiers);
+}
+
+// The tab shown: its panes visible, the other tab's hidden, and its toolbar row applied.
+bool showsTab(CUndeleteDlg& w, bool result)
+{
+    return w.tabBar->currentIndex() == (result ? w.resultTab : w.disksTab) && w.resultTree->isVisible() == result
+           && w.resultList->isVisible() == result && w.driveTree->isVisible() == !result
+           && w.infoPanel->isVisible() == !result && w.toolbarButton(0)->isEnabled() == !result
+           && w.toolbarButton(1)->isEnabled() == result;
+}
+
 } // namespace
 
 class ShellCommandsTest : public MainWindowTest {
     Q_OBJECT
+
+    // The window shown with a small result, active, on the tab the user chose.
+    void showActive(bool resultTab)
+    {
+        CUndeleteDlg& w = *window_;
+        showSmallResult(w);
+        if (resultTab)
+            clickTab(w.tabBar, w.resultTab);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(w.focusWidget(), resultTab ? static_cast<QWidget*>(w.resultTree) : w.driveTree);
+    }
 
 private slots:
     void initTestCase() { QVERIFY2(useDiskImages({"layout.img"}), "fixture images are not built"); }
 
     void init() { openWindow(); }
 
-    void cleanup() { closeWindow(); }
+    void cleanup()
+    {
+        closeWindow();
+        TestSettings::clearLanguage();
+    }
 
     // Each situation applies a whole row: button texts and styles, the five flags, and through
     // the flags the menus.
@@ -229,6 +277,134 @@ private slots:
         QTest::keyClick(window_->driveTree, Qt::Key_Return);
         QTest::keyClick(window_->driveTree, Qt::Key_Enter, Qt::KeypadModifier);
         QCOMPARE(dispatched(spy), (QList<int>{ID_PREVIEW, ID_PREVIEW}));
+    }
+
+    // Tab and Shift+Tab walk the tab bar and the panes of the tab shown and come round again;
+    // the list is left at once rather than walked cell by cell.
+    void tabWalksTheTabBarAndTheShownPanes_data()
+    {
+        QTest::addColumn<bool>("resultTab");
+        QTest::newRow("Disks") << false;
+        QTest::newRow("Result") << true;
+    }
+    void tabWalksTheTabBarAndTheShownPanes()
+    {
+        QFETCH(bool, resultTab);
+        showActive(resultTab);
+        if (QTest::currentTestFailed())
+            return;
+        CUndeleteDlg& w = *window_;
+        const QList<QWidget*> order = resultTab ? QList<QWidget*>{w.resultTree, w.resultList, w.tabBar}
+                                                : QList<QWidget*>{w.driveTree, w.infoPanel, w.tabBar};
+        for (int i = 1; i <= 6; ++i) {
+            press(w, Qt::Key_Tab);
+            QCOMPARE(w.focusWidget(), order[i % 3]);
+        }
+        for (int i = 5; i >= 0; --i) {
+            press(w, Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(w.focusWidget(), order[i % 3]);
+        }
+    }
+
+    // Ctrl+Tab and Ctrl+PgDown choose the next tab, Ctrl+Shift+Tab and Ctrl+PgUp the one before,
+    // from wherever the focus is (a list takes PgUp for itself): as a click on the tab does, with
+    // its panes, the focus in them and its toolbar row. After a scan this is the way back to Disks.
+    void ctrlKeysSwitchTheTabs()
+    {
+        showActive(true);
+        if (QTest::currentTestFailed())
+            return;
+        CUndeleteDlg& w = *window_;
+        w.ApplyToolbarRow(ToolbarRow::ScanEnd);
+        press(w, Qt::Key_Tab);
+        QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.resultList));
+        struct Step {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            bool result; // the tab shown afterwards
+        };
+        const Step steps[] = {
+            {Qt::Key_PageUp, Qt::ControlModifier, false},
+            {Qt::Key_PageDown, Qt::ControlModifier, true},
+            {Qt::Key_Tab, Qt::ControlModifier, false},
+            {Qt::Key_Tab, Qt::ControlModifier, true},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, false},
+            {Qt::Key_PageUp, Qt::ControlModifier, true}, // the first tab's previous is the last
+        };
+        for (const Step& step : steps) {
+            press(w, step.key, step.modifiers);
+            QVERIFY2(showsTab(w, step.result), qPrintable(QKeySequence(QKeyCombination(step.modifiers, step.key)).toString()));
+            QCOMPARE(w.focusWidget(), step.result ? static_cast<QWidget*>(w.resultTree) : w.driveTree);
+        }
+    }
+
+    // The tab bar takes the focus by Tab, as a tab control does: the arrows then choose the tab
+    // with the focus staying on the bar, and the next Tab goes into the chosen tab's panes.
+    void arrowsOnTheFocusedTabBarChooseTheTab()
+    {
+        showActive(false);
+        if (QTest::currentTestFailed())
+            return;
+        CUndeleteDlg& w = *window_;
+        press(w, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.tabBar));
+        press(w, Qt::Key_Right);
+        QVERIFY(showsTab(w, true));
+        QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.tabBar));
+        press(w, Qt::Key_Tab);
+        QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.resultTree));
+        press(w, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.tabBar));
+        press(w, Qt::Key_Left);
+        QVERIFY(showsTab(w, false));
+        press(w, Qt::Key_Tab);
+        QCOMPARE(w.focusWidget(), w.driveTree);
+    }
+
+    // Alt alone and F10 reach the menu bar in every language, whose texts have no mnemonics; the
+    // arrows and Enter then choose an item. Alt chooses the first title, which shows it; F10
+    // opens its menu.
+    void altAndF10ReachTheMenuBar_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("alt");
+        for (const char* language : {"English", "German", "Russian"}) {
+            QTest::addRow("Alt, %s", language) << QString::fromLatin1(language) << true;
+            QTest::addRow("F10, %s", language) << QString::fromLatin1(language) << false;
+        }
+    }
+    void altAndF10ReachTheMenuBar()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, alt);
+        closeWindow();
+        TestSettings::storeLanguage(language);
+        openWindow();
+        showActive(false);
+        if (QTest::currentTestFailed())
+            return;
+        CUndeleteDlg& w = *window_;
+        QMenuBar* bar = w.menuBarWidget();
+        QMenu* file = bar->actions().value(0)->menu();
+        QCOMPARE(file->title(), Translate("File"));
+        QSignalSpy spy(window_.get(), &CUndeleteDlg::commandDispatched);
+        if (alt) {
+            const QRect title = bar->actionGeometry(file->menuAction());
+            const QImage unchosen = bar->grab(title).toImage();
+            press(w, Qt::Key_Alt);
+            QCOMPARE(bar->activeAction(), file->menuAction());
+            QCOMPARE(QApplication::activePopupWidget(), nullptr);
+            QVERIFY2(bar->grab(title).toImage() != unchosen, "the chosen title looks as before");
+            press(w, Qt::Key_Down); // opens the menu at its first item
+        } else {
+            press(w, Qt::Key_F10);
+            QCOMPARE(QApplication::activePopupWidget(), file);
+            press(w, Qt::Key_Down); // the first item
+        }
+        QCOMPARE(QApplication::activePopupWidget(), file);
+        press(w, Qt::Key_Return);
+        QCOMPARE(dispatched(spy), QList<int>{ID_SCAN_DISK});
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
     }
 
     void exitAndCloseEndTheWindow()

@@ -1,9 +1,10 @@
 // Result list: filling (folders first, ordinal names), column texts, the column-click sort in
-// both directions, and the selection following its rows through a sort.
+// both directions, the selection following its rows through a sort, and Space marking a row.
 #include "tests/support/ViewsFixture.h"
 #include "tests/app/results/ListTextOrder.h"
 
 #include <QHeaderView>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -46,6 +47,8 @@ private slots:
     void aNewFolderIsSortedFoldersFirstAgain();
     void selectionFollowsItsRowsThroughASort();
     void listOrderIsTheCompareOrder();
+    void spaceMarksTheCurrentRowWhateverItsColumn_data();
+    void spaceMarksTheCurrentRowWhateverItsColumn();
 };
 
 void ViewsListTest::columnsHaveTheirTitlesAndWidths()
@@ -210,6 +213,36 @@ void ViewsListTest::listOrderIsTheCompareOrder()
         for (int r = 0; r < f.list->model()->rowCount(); ++r)
             QCOMPARE(f.list->NodeAt(r), expected[static_cast<size_t>(r)]);
     }
+}
+
+void ViewsListTest::spaceMarksTheCurrentRowWhateverItsColumn_data()
+{
+    QTest::addColumn<int>("column");
+    const char* const titles[] = {"Name", "Size", "Created", "Modified", "Id"};
+    for (int c = 0; c < ResultListModel::ColumnCount; ++c)
+        QTest::newRow(titles[c]) << c;
+}
+
+void ViewsListTest::spaceMarksTheCurrentRowWhateverItsColumn()
+{
+    QFETCH(int, column);
+    ViewsFixture f;
+    f.views.ShowResultTree(sampleFolder());
+    const int row = f.listNames().indexOf("file2");
+    FileNode* file2 = f.list->NodeAt(row);
+    QSignalSpy reported(f.list, &CListCtrlEx::checkboxClicked);
+    f.list->setFocus();
+    f.list->setCurrentIndex(f.list->model()->index(row, column));
+    QTest::keyClick(f.list, Qt::Key_Space);
+    QCOMPARE(file2->marked, 1);
+    QCOMPARE(f.listCheck(row), Qt::Checked);
+    QCOMPARE(f.treeCheck(f.views.Root()), Qt::PartiallyChecked);
+    QTest::keyClick(f.list, Qt::Key_Space);
+    QCOMPARE(file2->marked, 0);
+    QCOMPARE(f.listCheck(row), Qt::Unchecked);
+    QCOMPARE(reported.size(), 2);
+    QCOMPARE(reported.at(0).at(0).toInt(), row);
+    QCOMPARE(f.views.Root()->markedCount(), uint64_t(0));
 }
 
 QTEST_MAIN(ViewsListTest)
