@@ -65,7 +65,8 @@ int report(const preview::PreviewContent& content)
     }
     const preview::DecodedPicture picture = decode(content);
     if (picture.image.isNull()) {
-        const QString reason = picture.detail.isEmpty() ? picture.text : picture.text + u' ' + picture.detail.english();
+        const QString reason =
+            picture.detail.isEmpty() ? picture.text.english() : picture.text.english() + u' ' + picture.detail.english();
         std::printf("failed: %s\n", reason.toUtf8().constData());
         return 1;
     }

@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git python3
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-qpa-plugins libgl-dev libwmf-dev libexpat1-dev libjpeg-dev fonts-urw-base35 fonts-dejavu-core
+  libpng-dev libtiff-dev  # 16-bit pictures read row by row
+  valgrind  # the picture decoder's test for values it uses before they are set
   fonts-wqy-microhei  # Hangul, Han and kana for the Korean, Chinese and Japanese texts (1.6 MB)
   libgtest-dev libgmock-dev
   fdisk dosfstools exfatprogs mtools ntfs-3g ntfs-3g-dev sleuthkit

@@ -1,6 +1,6 @@
 // The picture window's own texts in the interface languages: what it shows while a picture is
-// decoded and how a picture decoder that did not end by itself ended. Translate finds them after
-// the translation table.
+// decoded, why a picture cannot be shown, and how a picture decoder that did not end by itself
+// ended. Translate finds them after the translation table.
 #pragma once
 
 #include "app/language/TranslationTable.h"

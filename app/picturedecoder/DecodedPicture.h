@@ -24,10 +24,10 @@ enum class PictureFailure : int {
     DecoderFailed = 102, // the decoder crashed, could not start, or wrote no picture
 };
 
-// How a decoder that did not end by itself ended: English words with %1 and %2 where the numbers,
-// the decoder's path and the system's error text go, kept apart so that the window can say the
-// words in the interface language.
-struct DecoderEnd {
+// A text of the picture window: English words with %1 and %2 where numbers, the decoder's path
+// and the system's error text go, kept apart so that the window can say the words in the
+// interface language.
+struct PictureText {
     QString words;         // "The decoder ended on signal %1 (%2)."
     QStringList arguments; // at most two
 
@@ -42,42 +42,44 @@ struct DecoderEnd {
         }
     }
     QString english() const { return filledIn(words); }
+    bool operator==(const PictureText&) const = default;
 };
 
 struct DecodedPicture {
     QImage image;                                    // null when the picture cannot be shown
     PictureFailure failure = PictureFailure::None;
-    QString text;      // pictureFailureText(failure): what the window says first
-    DecoderEnd detail; // for a stopped decoder: how it ended
+    PictureText text;   // pictureFailureText(failure): what the window says first
+    PictureText detail; // for a decoder that did not end by itself: how it ended
 };
 
-// The text the picture window shows in place of a picture; empty for None.
-inline QString pictureFailureText(PictureFailure failure)
+// What the picture window shows in place of a picture; empty for None.
+inline PictureText pictureFailureText(PictureFailure failure)
 {
     switch (failure) {
     case PictureFailure::None: return {};
     case PictureFailure::Damaged:
-        return QStringLiteral("The picture cannot be shown: its data is damaged or not in this format.");
-    case PictureFailure::FormatNotShown: return QStringLiteral("Pictures of this format cannot be shown.");
-    case PictureFailure::Enhanced: return QStringLiteral("Enhanced metafiles (EMF) cannot be shown.");
+        return {QStringLiteral("The picture cannot be shown: its data is damaged or not in this format."), {}};
+    case PictureFailure::FormatNotShown: return {QStringLiteral("Pictures of this format cannot be shown."), {}};
+    case PictureFailure::Enhanced: return {QStringLiteral("Enhanced metafiles (EMF) cannot be shown."), {}};
     case PictureFailure::TooLarge:
-        return QStringLiteral("The picture is too large to be shown: the preview decodes pictures of up to %1 "
-                              "megapixels.")
-            .arg(kMaxPicturePixels / 1'000'000);
+        return {QStringLiteral("The picture is too large to be shown: the preview decodes pictures of up to %1 "
+                               "megapixels."),
+                {QString::number(kMaxPicturePixels / 1'000'000)}};
     case PictureFailure::MemoryLimit:
-        return QStringLiteral("The picture cannot be shown: decoding it needed more memory than the preview allows.");
+        return {QStringLiteral("The picture cannot be shown: decoding it needed more memory than the preview allows."), {}};
     case PictureFailure::TimeLimit:
-        return QStringLiteral("The picture cannot be shown: it took too long to decode.");
+        return {QStringLiteral("The picture cannot be shown: it took too long to decode."), {}};
     case PictureFailure::CpuLimit:
-        return QStringLiteral("The picture cannot be shown: decoding it needed more processor time than the "
-                              "preview allows.");
+        return {QStringLiteral("The picture cannot be shown: decoding it needed more processor time than the "
+                               "preview allows."),
+                {}};
     case PictureFailure::DecoderFailed:
-        return QStringLiteral("The picture cannot be shown: the picture decoder failed.");
+        return {QStringLiteral("The picture cannot be shown: the picture decoder failed."), {}};
     }
     return {};
 }
 
-inline DecodedPicture failedPicture(PictureFailure failure, const DecoderEnd& detail = {})
+inline DecodedPicture failedPicture(PictureFailure failure, const PictureText& detail = {})
 {
     return {{}, failure, pictureFailureText(failure), detail};
 }

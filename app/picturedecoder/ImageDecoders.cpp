@@ -3,8 +3,10 @@
 
 #include "app/picturedecoder/PcxDecoder.h"
 #include "app/picturedecoder/PictureHeaderSize.h"
-#include "app/preview/PreviewFileTypes.h"
+#include "app/picturedecoder/SixteenBitPng.h"
+#include "app/picturedecoder/SixteenBitTiff.h"
 #include "app/picturedecoder/TgaDecoder.h"
+#include "app/preview/PreviewFileTypes.h"
 #include "app/picturedecoder/WmfDecoder.h"
 
 #include <QBuffer>
@@ -36,28 +38,11 @@ DecodedPicture decoded(const QImage& image)
     return {image, PictureFailure::None, {}, {}};
 }
 
-bool hasSixteenBitChannels(QImage::Format format)
-{
-    return format == QImage::Format_RGBA64 || format == QImage::Format_RGBX64 ||
-           format == QImage::Format_RGBA64_Premultiplied;
-}
-
-// Shrinking a picture of 16 bits a channel makes a premultiplied copy of it at 8 bytes a pixel,
-// which beside the picture itself is more than the decoder's address space holds for the largest
-// pictures. Brought to 8 bits a channel in place first (premultiplied, the form the shrinking
-// works in), it shrinks without a copy of the whole.
-QImage toEightBitChannels(QImage image)
-{
-    if (!image.isNull())
-        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    return image;
-}
-
-// Qt's readers also know sizes that PictureHeaderSize does not read (an icon's pictures, a GIF
-// whose screen is 0): a picture over the most pixels is not read at all. One larger than it is
-// handed over is read straight at the handed size, which the JPEG reader does in a fraction of
-// the time and memory of the whole picture; one of 16 bits a channel is read whole and shrunk
-// afterwards, at 8 bits.
+// Qt's readers also know sizes that PictureHeaderSize does not read (a GIF whose screen is 0): a
+// picture over the most pixels is not read at all. One larger than it is handed over is read
+// straight at the handed size, which the JPEG reader does in a fraction of the time and memory of
+// the whole picture. A reader that could not read the header has nothing else to tell: asked for
+// the pixels' format then, some answer with a value they never set.
 DecodedPicture readWithQt(const QByteArray& bytes, const QByteArray& reader)
 {
     QByteArray copy = bytes; // QBuffer wants a non-const array; shares the data
@@ -67,11 +52,11 @@ DecodedPicture readWithQt(const QByteArray& bytes, const QByteArray& reader)
     // Strict: a picture named .jpg that holds other bytes is not shown as something else.
     imageReader.setAutoDetectImageFormat(false);
     const QSize declared = imageReader.size();
-    if (declared.isValid() && IsTooLargeToDecode(declared))
+    if (!declared.isValid())
+        return decoded(imageReader.read());
+    if (IsTooLargeToDecode(declared))
         return failedPicture(PictureFailure::TooLarge);
-    if (hasSixteenBitChannels(imageReader.imageFormat()))
-        return decoded(toEightBitChannels(imageReader.read()));
-    if (declared.isValid() && HandedSize(declared) != declared)
+    if (HandedSize(declared) != declared)
         imageReader.setScaledSize(HandedSize(declared));
     return decoded(imageReader.read());
 }
@@ -97,6 +82,13 @@ DecodedPicture decodeWhole(const QByteArray& bytes, int format)
         return readWithOurs(bytes, format);
     if (format == FormatWmf)
         return decoded(DecodeWmf(bytes)); // drawn at most 2048 pixels a side
+    std::optional<DecodedPicture> sixteenBit;
+    if (format == FormatPng)
+        sixteenBit = DecodeSixteenBitPng(bytes);
+    else if (format == FormatTiff)
+        sixteenBit = DecodeSixteenBitTiff(bytes);
+    if (sixteenBit)
+        return *sixteenBit;
     DecodedPicture picture = failedPicture(PictureFailure::Damaged);
     for (const QByteArray& reader : qtReadersFor(format)) {
         picture = readWithQt(bytes, reader);

@@ -37,17 +37,15 @@ std::optional<HeaderSize> fromQSize(QSize size)
     return HeaderSize{static_cast<uint64_t>(size.width()), static_cast<uint64_t>(size.height())};
 }
 
-// "BM", then after the 14-byte file header the info header, which starts with its own size: the
-// 12-byte core header holds 16-bit width and height at 18 and 20, the larger ones signed 32-bit
-// values at 18 and 22, where a negative height stores the rows from the top.
-std::optional<HeaderSize> bmpSize(QByteArrayView bytes)
+// A device-independent bitmap's info header at `at`, which starts with its own size: the 12-byte
+// core header holds 16-bit width and height at 4 and 6, the larger ones signed 32-bit values at 4
+// and 8, where a negative height stores the rows from the top.
+std::optional<HeaderSize> dibSize(QByteArrayView bytes, uint64_t at)
 {
-    if (!bytes.startsWith("BM"))
-        return std::nullopt;
-    const std::optional<uint64_t> infoSize = number(bytes, 14, 4, false);
+    const std::optional<uint64_t> infoSize = number(bytes, at, 4, false);
     if (infoSize == 12u)
-        return both(number(bytes, 18, 2, false), number(bytes, 20, 2, false));
-    const std::optional<uint64_t> width = number(bytes, 18, 4, false), height = number(bytes, 22, 4, false);
+        return both(number(bytes, at + 4, 2, false), number(bytes, at + 6, 2, false));
+    const std::optional<uint64_t> width = number(bytes, at + 4, 4, false), height = number(bytes, at + 8, 4, false);
     if (!infoSize || *infoSize < 16 || !width || !height)
         return std::nullopt;
     const auto magnitude = [](uint64_t value) {
@@ -55,6 +53,14 @@ std::optional<HeaderSize> bmpSize(QByteArrayView bytes)
         return static_cast<uint64_t>(signedValue < 0 ? -signedValue : signedValue);
     };
     return HeaderSize{magnitude(*width), magnitude(*height)};
+}
+
+// "BM", then after the 14-byte file header the info header.
+std::optional<HeaderSize> bmpSize(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("BM"))
+        return std::nullopt;
+    return dibSize(bytes, 14);
 }
 
 // "GIF87a" or "GIF89a", then the logical screen's width and height (2 bytes each), which every
@@ -145,6 +151,28 @@ std::optional<HeaderSize> tiffSize(QByteArrayView bytes)
     return both(width, height);
 }
 
+// Reserved (2) 0, type (2) 1 for an icon or 2 for a cursor, the count of pictures (2), then a
+// directory entry of 16 bytes for each, whose sides (1 byte each) cannot say more than 256: the
+// picture itself, at the offset (4) at 12 in its entry, gives its size. The first one is the one
+// shown. It is a PNG, or an info header as a BMP's without the file header, whose height counts
+// the picture's rows twice (the colours, then the transparency mask).
+std::optional<HeaderSize> iconSize(QByteArrayView bytes)
+{
+    const std::optional<uint64_t> type = number(bytes, 2, 2, false), count = number(bytes, 4, 2, false);
+    if (number(bytes, 0, 2, false) != 0u || (type != 1u && type != 2u) || !count || *count == 0)
+        return std::nullopt;
+    const std::optional<uint64_t> offset = number(bytes, 6 + 12, 4, false);
+    if (!offset || *offset >= static_cast<uint64_t>(bytes.size()))
+        return std::nullopt;
+    const QByteArrayView picture = bytes.sliced(static_cast<qsizetype>(*offset));
+    if (picture.startsWith("\x89PNG"))
+        return pngSize(picture);
+    std::optional<HeaderSize> size = dibSize(picture, 0);
+    if (size)
+        size->height /= 2;
+    return size;
+}
+
 // A multi-byte integer: 7 bits a byte, most significant first, the top bit set on every byte but
 // the last; at most 5 bytes, as many as a 32-bit value needs.
 std::optional<uint64_t> multiByte(QByteArrayView bytes, uint64_t& at)
@@ -184,7 +212,8 @@ std::optional<HeaderSize> PictureHeaderSize(QByteArrayView bytes, int format)
     case FormatWbmp: return wbmpSize(bytes);
     case FormatPcx: return fromQSize(PcxPictureSize(bytes));
     case FormatTga: return fromQSize(TgaPictureSize(bytes));
-    default: return std::nullopt; // an icon's directory gives at most 256 x 256; metafiles are drawn at a size of ours
+    case FormatIcon: return iconSize(bytes);
+    default: return std::nullopt; // metafiles are drawn at a size of ours
     }
 }
 

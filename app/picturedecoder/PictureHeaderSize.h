@@ -17,8 +17,8 @@ struct HeaderSize {
 };
 
 // The width and height the header of a picture of this format number gives; nullopt when the
-// bytes do not begin like a header of the format, or the format gives its size elsewhere (icons)
-// or not at all (metafiles).
+// bytes do not begin like a header of the format, or the format gives no size (metafiles). For an
+// icon or cursor, the size of the first picture in it, the one shown.
 std::optional<HeaderSize> PictureHeaderSize(QByteArrayView bytes, int format);
 
 } // namespace preview

@@ -13,7 +13,8 @@ namespace preview {
 // The most pixels a picture may have to be decoded: 8192 x 8192, more than a 48- or
 // 64-megapixel camera gives. A larger picture is reported as too large, never as damaged.
 inline constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
-// Qt reads 16-bit PNG and TIFF pictures into 8 bytes a pixel, everything else into fewer.
+// Qt reads TIFF pictures of 16-bit floating-point samples into 8 bytes a pixel, everything else
+// it reads into fewer (16-bit integer PNG and TIFF pictures are read a row at a time by ours).
 inline constexpr qint64 kMaxBytesPerPixel = 8;
 // What Qt's image readers may allocate for one picture (QImageReader::setAllocationLimit, in MiB):
 // a picture of the most pixels at the most bytes a pixel.
@@ -24,10 +25,11 @@ inline constexpr int kQtAllocationLimitMiB = static_cast<int>(kMaxPicturePixels 
 inline constexpr qint64 kMaxHandedPixels = 16LL * 1024 * 1024;
 inline constexpr int kMaxHandedSide = 32768;
 
-// Sides of up to 2^32 - 1 pixels, as headers give them.
+// Sides of any size a header may give (a BigTIFF's are 64-bit): compared without multiplying
+// them, since their product may not fit 64 bits.
 inline bool IsTooLargeToDecode(quint64 width, quint64 height)
 {
-    return width * height > static_cast<quint64>(kMaxPicturePixels);
+    return height != 0 && width > static_cast<quint64>(kMaxPicturePixels) / height;
 }
 
 inline bool IsTooLargeToDecode(QSize picture)

@@ -40,7 +40,8 @@ void CImageDlg::OnDecoded(const preview::DecodedPicture& picture)
 {
     decoding_ = false;
     image_ = picture.image;
-    failure_ = picture.text;
+    // The reason and how the decoder ended, both in the interface language.
+    failure_ = picture.text.filledIn(Translate(picture.text.words));
     if (!picture.detail.isEmpty())
         failure_ += u'\n' + picture.detail.filledIn(Translate(picture.detail.words));
     shown_ = QImage();

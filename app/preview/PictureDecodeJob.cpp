@@ -179,7 +179,7 @@ void PictureDecodeJob::onFailedToStart()
 {
     if (process_ == nullptr)
         return;
-    const preview::DecoderEnd detail{QStringLiteral("The picture decoder %1 cannot be started: %2."),
+    const preview::PictureText detail{QStringLiteral("The picture decoder %1 cannot be started: %2."),
                                      {decoderPath(), process_->errorString()}};
     // Reported from the event loop, as every other end is, so a caller never hears back from
     // inside its own start().

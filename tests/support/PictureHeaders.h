@@ -54,6 +54,14 @@ inline QByteArray tiff(quint32 width, quint32 height)
            little<quint32>(1) + little(height) + little<quint32>(0);
 }
 
+// A little-endian BigTIFF whose one directory holds ImageWidth and ImageLength as LONG8 values.
+inline QByteArray bigTiff(quint64 width, quint64 height)
+{
+    return "II+" + QByteArray(1, '\0') + little<quint16>(8) + little<quint16>(0) + little<quint64>(16) +
+           little<quint64>(2) + little<quint16>(256) + little<quint16>(16) + little<quint64>(1) + little(width) +
+           little<quint16>(257) + little<quint16>(16) + little<quint64>(1) + little(height) + little<quint64>(0);
+}
+
 // 8 bits in one plane, as wide as the 16-bit window allows (65536): no line length can hold it.
 inline QByteArray pcxOfWidestWindow(int height)
 {
@@ -69,6 +77,22 @@ inline QByteArray jpeg(quint16 width, quint16 height)
 {
     return QByteArray("\xFF\xD8\xFF\xC0", 4) + big<quint16>(11) + QByteArray(1, 8) + big(height) + big(width) +
            QByteArray("\x01\x01\x11\x00\xFF\xD9", 6);
+}
+
+// An icon (type 1) or cursor (type 2) directory of one entry, whose sides say 256 x 256, followed
+// by the picture the entry points at: a PNG, or a bitmap's info header without its file header.
+inline QByteArray icon(const QByteArray& picture, quint16 type = 1)
+{
+    return little<quint16>(0) + little(type) + little<quint16>(1) + QByteArray(4, '\0') + little<quint16>(1) +
+           little<quint16>(32) + little(static_cast<quint32>(picture.size())) + little<quint32>(22) + picture;
+}
+
+// A bitmap's 40-byte info header as an icon holds it: the height counts the rows twice (the
+// colours, then the transparency mask).
+inline QByteArray iconBitmap(qint32 width, qint32 doubledHeight)
+{
+    return little<quint32>(40) + little(width) + little(doubledHeight) + little<quint16>(1) + little<quint16>(32) +
+           QByteArray(24, '\0');
 }
 
 } // namespace picture_headers

@@ -4,6 +4,7 @@
 #include "app/language/PictureWindowTexts.h"
 #include "app/language/Translate.h"
 #include "app/language/TranslationTable.h"
+#include "app/picturedecoder/DecodedPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -355,6 +356,23 @@ TEST_F(TranslateTest, GivesThePictureWindowsTextsWithTheirPlaceholders)
             EXPECT_EQ(text, qs(translationText(entry, language)));
             EXPECT_TRUE(language == L::English || text != qs(entry.key));
             EXPECT_EQ(placeholders(text), placeholders(qs(entry.key)));
+        }
+    }
+}
+
+// Every reason the picture window gives for a picture it does not show is said in every language:
+// the window puts the reason above how the decoder ended, and both in one language.
+TEST_F(TranslateTest, GivesEveryReasonThePictureWindowGives)
+{
+    using preview::PictureFailure;
+    for (PictureFailure failure : {PictureFailure::Damaged, PictureFailure::FormatNotShown, PictureFailure::Enhanced,
+                                   PictureFailure::TooLarge, PictureFailure::MemoryLimit, PictureFailure::TimeLimit,
+                                   PictureFailure::CpuLimit, PictureFailure::DecoderFailed}) {
+        const QString words = preview::pictureFailureText(failure).words;
+        for (L language : kAllLanguages) {
+            SCOPED_TRACE(words.toStdString() + " in language " + std::to_string(int(language)));
+            ASSERT_TRUE(storeLanguage(language));
+            EXPECT_TRUE(language == L::English || Translate(words) != words);
         }
     }
 }

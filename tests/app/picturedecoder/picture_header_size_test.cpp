@@ -35,13 +35,6 @@ QByteArray bigEndianTiff(quint16 width, quint32 height)
            big<quint32>(0);
 }
 
-QByteArray bigTiff(quint64 width, quint64 height)
-{
-    return "II+" + QByteArray(1, '\0') + little<quint16>(8) + little<quint16>(0) + little<quint64>(16) +
-           little<quint64>(2) + little<quint16>(256) + little<quint16>(16) + little<quint64>(1) + little(width) +
-           little<quint16>(257) + little<quint16>(16) + little<quint64>(1) + little(height) + little<quint64>(0);
-}
-
 // An APP0 segment, fill bytes and Huffman tables (C4, not a frame) before a progressive frame.
 QByteArray jpegWithSegmentsFirst()
 {
@@ -87,6 +80,8 @@ TEST(PictureHeaderSize, ReadsTheSizeEachFormatDeclares)
         {"tiff little-endian, LONG", tiff(4294967295u, 1), FormatTiff, sized(4294967295u, 1)},
         {"tiff big-endian, SHORT and LONG", bigEndianTiff(65535, 70000), FormatTiff, sized(65535, 70000)},
         {"bigtiff, LONG8", bigTiff(1ULL << 33, 5), FormatTiff, sized(1ULL << 33, 5)},
+        {"bigtiff whose sides multiply past 64 bits", bigTiff(1ULL << 33, 1ULL << 31), FormatTiff,
+         sized(1ULL << 33, 1ULL << 31)},
         {"tiff directory past the end", "II*" + QByteArray(1, '\0') + little<quint32>(4096), FormatTiff, std::nullopt},
         {"tiff directory count past its entries", tiff(10, 10).left(30), FormatTiff, std::nullopt},
         {"wbmp", wbmp(QByteArray("\x84\xA2\x70\x03", 4)), FormatWbmp, sized(70000, 3)},
@@ -94,7 +89,13 @@ TEST(PictureHeaderSize, ReadsTheSizeEachFormatDeclares)
         {"pcx window, whatever the line length", pcxOfWidestWindow(2000), FormatPcx, sized(65536, 2000)},
         {"pcx of another maker byte", pcxWrongMaker, FormatPcx, std::nullopt},
         {"tga", tga(65535, 65535), FormatTga, sized(65535, 65535)},
-        {"icon", QByteArray(64, '\x01'), FormatIcon, std::nullopt},
+        {"icon whose picture is a png", icon(png(20000, 20000)), FormatIcon, sized(20000, 20000)},
+        {"cursor whose picture is a png", icon(png(300, 9), 2), FormatIcon, sized(300, 9)},
+        {"icon bitmap: half the rows it counts", icon(iconBitmap(48, 96)), FormatIcon, sized(48, 48)},
+        {"icon bitmap of 65536 x 65536", icon(iconBitmap(65536, 131072)), FormatIcon, sized(65536, 65536)},
+        {"icon whose picture lies past the end", icon(png(20, 20)).left(22), FormatIcon, std::nullopt},
+        {"icon of no pictures", icon(png(20, 20)).replace(4, 2, QByteArray(2, '\0')), FormatIcon, std::nullopt},
+        {"not an icon", QByteArray(64, '\x01'), FormatIcon, std::nullopt},
         {"png bytes as bmp", png(100, 100), FormatBmp, std::nullopt},
     };
     for (const Case& c : cases) {

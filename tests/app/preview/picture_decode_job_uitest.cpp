@@ -1,8 +1,8 @@
 // The picture decoder program as the preview runs it: pictures come back whole, and large ones
-// (far over Qt's own limit) shrunk in proportion; a picture with more pixels than may be decoded
-// is too large, hostile files are damaged, and a decoder that crashes or is stopped by its time,
-// CPU or memory limit says which, while this process goes on; the limits are in place before the
-// decoder reads a byte.
+// (far over Qt's own limit) shrunk in proportion, 16-bit ones without ever being held whole; a
+// picture with more pixels than may be decoded is too large, hostile files are damaged, and a
+// decoder that crashes or is stopped by its time, CPU or memory limit says which, while this
+// process goes on; the limits are in place before the decoder reads a byte.
 #include "app/preview/PictureDecodeJob.h"
 #include "app/picturedecoder/PictureDecoderProtocol.h"
 #include "app/preview/PreviewFileTypes.h"
@@ -100,7 +100,7 @@ private slots:
         job.start(bytes, preview::FormatWmf);
         const preview::DecodedPicture decoded = waitForReport(spy);
         QVERIFY2(decoded.failure == preview::PictureFailure::CpuLimit || decoded.failure == preview::PictureFailure::TimeLimit,
-                 qPrintable(decoded.text + QStringLiteral(" / ") + decoded.detail.english()));
+                 qPrintable(decoded.text.english() + QStringLiteral(" / ") + decoded.detail.english()));
         QVERIFY2(decoded.detail.english().contains(QStringLiteral("CPU time limit")) ||
                      decoded.detail.english().contains(QStringLiteral("took longer than")),
                  qPrintable(decoded.detail.english()));
@@ -149,6 +149,45 @@ private slots:
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
+    // The most pixels that may be decoded, at 16 bits a channel (512 MiB at 8 bytes a pixel),
+    // decoded within a quarter of the decoder's address space: read a row at a time and shrunk
+    // while read, never held whole.
+    void sixteenBitPicturesAreNeverHeldWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<bool>("quadrants");
+        using picture_bytes::largePicture;
+        QTest::newRow("PNG, RGBA") << largePicture({8192, 8192}, QImage::Format_RGBA64, "png") << int(preview::FormatPng)
+                                   << true;
+        QTest::newRow("PNG, grey") << largePicture({8192, 8192}, QImage::Format_Grayscale16, "png")
+                                   << int(preview::FormatPng) << false;
+        QTest::newRow("TIFF, RGB") << largePicture({8192, 8192}, QImage::Format_RGBX64, "tiff", 1)
+                                   << int(preview::FormatTiff) << true;
+    }
+
+    void sixteenBitPicturesAreNeverHeldWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, format);
+        QFETCH(bool, quadrants);
+        const QList<pid_t> before = childProcesses();
+        PictureDecodeJob job;
+        QSignalSpy spy(&job, &PictureDecodeJob::finished);
+        job.start(bytes, format);
+        const pid_t decoder = startedDecoder(before);
+        QVERIFY(decoder != 0);
+        const rlimit quarter{picture_decoder::kAddressSpaceBytes / 4, picture_decoder::kAddressSpaceBytes / 4};
+        QCOMPARE(::prlimit(decoder, RLIMIT_AS, &quarter, nullptr), 0);
+        const preview::DecodedPicture decoded = waitForReport(spy);
+        QCOMPARE(decoded.failure, preview::PictureFailure::None);
+        QCOMPARE(decoded.image.size(), QSize(4096, 4096));
+        if (quadrants) {
+            const QString mismatch = picture_bytes::quadrantMismatch(decoded.image, 1);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+        }
+    }
+
     // One pixel over the most that may be decoded, or a header that asks for far more: too large,
     // said before a pixel is decoded, and never called damaged.
     void picturesOverTheLimitAreTooLarge_data()
@@ -178,7 +217,7 @@ private slots:
         const preview::DecodedPicture decoded = waitForReport(spy);
         QCOMPARE(decoded.failure, preview::PictureFailure::TooLarge);
         QCOMPARE(decoded.text, preview::pictureFailureText(preview::PictureFailure::TooLarge));
-        QVERIFY(decoded.text.contains(QStringLiteral("too large")));
+        QVERIFY(decoded.text.english().contains(QStringLiteral("too large")));
         QVERIFY(decoded.image.isNull());
     }
 
@@ -214,7 +253,7 @@ private slots:
         const preview::DecodedPicture decoded = waitForReport(spy);
         QCOMPARE(decoded.failure, failure);
         QCOMPARE(decoded.text, preview::pictureFailureText(failure));
-        QVERIFY2(!decoded.text.contains(QStringLiteral("damaged")), qPrintable(decoded.text));
+        QVERIFY2(!decoded.text.english().contains(QStringLiteral("damaged")), qPrintable(decoded.text.english()));
         QVERIFY2(decoded.detail.english().contains(detail), qPrintable(decoded.detail.english()));
     }
 

@@ -1,7 +1,8 @@
 // The picture window on a real display, read from its widget: it says that it decodes until the
 // decoder answers; a decoder that cannot start or that ends abnormally is named with the reason;
-// pictures of 16 bits a channel within the most pixels are shown; and a header that declares more
-// pixels is too large in every format, whatever the readers make of the rest.
+// why a picture is not shown is said in the interface language; pictures of 16 bits a channel
+// within the most pixels are shown; and a header that declares more pixels is too large in every
+// format, whatever the readers make of the rest.
 #include "tests/support/DecoderProcesses.h"
 #include "tests/support/PictureDecodeWait.h"
 #include "tests/support/PictureHeaders.h"
@@ -107,8 +108,9 @@ private slots:
         QTest::newRow("crash") << QStringLiteral("English") << int(SIGSEGV)
                                << kDecoderFailed + QStringLiteral("\nThe decoder ended on signal 11 (%1).").arg(crash);
         QTest::newRow("crash, German") << QStringLiteral("German") << int(SIGSEGV)
-                                       << kDecoderFailed +
-                                              QStringLiteral("\nDer Decoder wurde durch Signal 11 (%1) beendet.").arg(crash);
+                                       << QStringLiteral("Das Bild kann nicht angezeigt werden: Der Bilddecoder ist "
+                                                         "fehlgeschlagen.\nDer Decoder wurde durch Signal 11 (%1) beendet.")
+                                              .arg(crash);
         QTest::newRow("CPU time limit")
             << QStringLiteral("English") << int(SIGXCPU)
             << QStringLiteral("The picture cannot be shown: decoding it needed more processor time than the preview "
@@ -160,8 +162,8 @@ private slots:
         expectReadable(dialog);
     }
 
-    // The most pixels that may be decoded, read by Qt at 8 bytes a pixel: shown shrunk to the
-    // window with their colours in place, as pictures of 8 bits a channel are.
+    // The most pixels that may be decoded, at 16 bits a channel: shown shrunk to the window with
+    // their colours in place, as pictures of 8 bits a channel are.
     void picturesOfSixteenBitChannelsAreShown_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -208,6 +210,45 @@ private slots:
         QTest::newRow("pcx 65536 x 2000") << headers::pcxOfWidestWindow(2000) << int(preview::FormatPcx);
         QTest::newRow("png 2^31 x 1") << headers::png(1u << 31, 1) << int(preview::FormatPng);
         QTest::newRow("jpeg 65535 x 65535") << headers::jpeg(65535, 65535) << int(preview::FormatJpeg);
+        // Sides whose product wraps to a small number in 64 bits.
+        QTest::newRow("bigtiff 2^33 x 2^31") << headers::bigTiff(1ULL << 33, 1ULL << 31) << int(preview::FormatTiff);
+        QTest::newRow("icon of a png 20000 x 20000") << headers::icon(headers::png(20000, 20000)) << int(preview::FormatIcon);
+        QTest::newRow("icon of a bitmap 9000 x 9000")
+            << headers::icon(headers::iconBitmap(9000, 18000)) << int(preview::FormatIcon);
+    }
+
+    // The reason stands in the interface language, the headline as the detail under it.
+    void theReasonIsInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("too large, German")
+            << QStringLiteral("German") << picture_headers::bmp(65536, 65536) << int(preview::FormatBmp)
+            << QStringLiteral("Das Bild ist zu groß, um angezeigt zu werden: Die Vorschau decodiert Bilder mit bis zu 67 "
+                              "Megapixeln.");
+        QTest::newRow("damaged, German") << QStringLiteral("German") << QByteArray(500, 'z') << int(preview::FormatPng)
+                                         << QStringLiteral("Das Bild kann nicht angezeigt werden: Seine Daten sind "
+                                                           "beschädigt oder nicht in diesem Format.");
+        QTest::newRow("too large, Japanese")
+            << QStringLiteral("Japanese") << picture_headers::gif(65535, 65535) << int(preview::FormatGif)
+            << QString::fromUtf16(u"画像が大きすぎるため表示できません: プレビューでデコードできる画像は 67 メガピクセルまでです。");
+    }
+
+    void theReasonIsInTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, format);
+        QFETCH(QString, text);
+        TestSettings::storeLanguage(language);
+        CImageDlg dialog;
+        open(dialog, bytes, QStringLiteral("picture"), format);
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.failureText().isEmpty(), kDecodeWait);
+        QCOMPARE(dialog.pictureControl()->text(), text);
+        expectReadable(dialog);
     }
 
     void overTheLimitIsTooLarge()

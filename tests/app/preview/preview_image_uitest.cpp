@@ -209,7 +209,7 @@ private slots:
         QTest::newRow("no format") << saved(quadrants(), "PNG") << int(preview::FormatNone) << noDecoder;
         QTest::newRow("more pixels than may be decoded") << picture_bytes::largePicture({8193, 8192}, QImage::Format_Mono, "png")
                                                          << int(preview::FormatPng)
-                                                         << preview::pictureFailureText(preview::PictureFailure::TooLarge);
+                                                         << preview::pictureFailureText(preview::PictureFailure::TooLarge).english();
         // A crafted file that froze the window for seconds (a PCX run of 0 and lines of 65535
         // bytes), and a metafile whose header had libwmf allocate 1.6 GiB.
         QTest::newRow("hostile pcx") << hostile("zero-run-wide-lines.pcx") << int(preview::FormatPcx) << damaged;
